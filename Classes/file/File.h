@@ -34,6 +34,11 @@ public:
   bool IsOpen() const { return m_stream != nullptr; }
 
 protected:
+  // Makes this object refer to other's stream and name.
+  void ShareStream(const CFile& other);
+
+  // Shared by copies made with Clone(true); the stream closes when its
+  // last owner lets go.
   std::shared_ptr<std::FILE> m_stream;
   std::string m_name;
 };
