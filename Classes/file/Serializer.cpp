@@ -1,0 +1,214 @@
+#include "file/Serializer.h"
+
+#include <algorithm>
+
+namespace orvanta {
+
+namespace {
+
+std::vector<ISerializerExtension*>& Extensions() {
+  static std::vector<ISerializerExtension*> list;
+  return list;
+}
+
+void PutU32(CBinaryStream& s, uint32_t v) {
+  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  s.Write(b, 4);
+}
+
+bool GetU32(CBinaryStream& s, uint32_t& v) {
+  uint8_t b[4];
+  if (s.Read(b, 4)) return true;
+  v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return false;
+}
+
+} // namespace
+
+CSerializer::CSerializer(bool tagged) : m_tagged(tagged) {}
+CSerializer::~CSerializer() = default;
+
+void CSerializer::Reset() {
+  m_stream.Clear();
+  m_fields.clear();
+  m_body = 0;
+}
+
+// Prepends the field table, ids ascending so that equal data gives equal
+// bytes; positions move by the table's size.
+static void PrependTable(CBinaryStream& stream,
+                         const std::unordered_map<uint32_t, uint32_t>& fields) {
+  std::vector<std::pair<uint32_t, uint32_t>> table(fields.begin(), fields.end());
+  std::sort(table.begin(), table.end());
+  uint32_t shift = uint32_t(4 + 8 * table.size());
+  CBinaryStream head;
+  PutU32(head, uint32_t(table.size()));
+  for (auto& [id, pos] : table) {
+    PutU32(head, id);
+    PutU32(head, pos + shift);
+  }
+  stream.Prepend(head);
+}
+
+CBinaryStream::CMemoryInfo CSerializer::Finish() {
+  if (m_tagged) PrependTable(m_stream, m_fields);
+  m_fields.clear();
+  m_body = 0;
+  return m_stream.Release();
+}
+
+void CSerializer::Open(const void* data, size_t n) {
+  m_fields.clear();
+  m_stream.Assign(data, n);
+  if (m_tagged) {
+    // Read the table only as far as the stream holds it.
+    uint32_t count = 0, id = 0, pos = 0;
+    GetU32(m_stream, count);
+    for (uint32_t i = 0; i < count && m_stream.Remaining() >= 8; ++i) {
+      GetU32(m_stream, id);
+      GetU32(m_stream, pos);
+      if (id != 0) m_fields[id] = pos;
+    }
+  }
+  m_body = m_stream.Tell();
+}
+
+void CSerializer::SkipFieldTable() {
+  if (m_tagged) return;
+  uint32_t count = 0;
+  if (GetU32(m_stream, count)) return;
+  size_t skip = std::min(size_t(count) * 8, m_stream.Remaining());
+  m_stream.Seek(m_stream.Tell() + skip);
+}
+
+bool CSerializer::HasField(uint32_t id) const {
+  return !m_tagged || m_fields.count(id) != 0;
+}
+
+void CSerializer::Mark(uint32_t id) {
+  if (m_tagged && id != 0) m_fields[id] = uint32_t(m_stream.Tell());
+}
+
+bool CSerializer::At(uint32_t id) {
+  if (!m_tagged) return false;
+  auto it = m_fields.find(id);
+  return it == m_fields.end() || m_stream.Seek(it->second);
+}
+
+void CSerializer::Rewind() { m_stream.Seek(m_body); }
+
+void CSerializer::RegisterExtension(ISerializerExtension* ext) {
+  auto& list = Extensions();
+  if (ext && std::find(list.begin(), list.end(), ext) == list.end()) list.push_back(ext);
+}
+
+void CSerializer::UnregisterExtension(ISerializerExtension* ext) {
+  auto& list = Extensions();
+  list.erase(std::remove(list.begin(), list.end(), ext), list.end());
+}
+
+// --- writing ---
+
+void CSerializer::Put(uint32_t v) { PutU32(m_stream, v); }
+
+void CSerializer::Put(std::string_view v) {
+  PutU32(m_stream, uint32_t(v.size()));
+  m_stream.Write(v.data(), v.size());
+}
+
+CSerializer& CSerializer::BeginChild() {
+  if (!m_child) m_child = std::make_unique<CSerializer>(m_tagged);
+  m_child->Reset();
+  return *m_child;
+}
+
+void CSerializer::EndChild() {
+  CSerializer& c = *m_child;
+  if (c.m_tagged) PrependTable(c.m_stream, c.m_fields);
+  PutU32(m_stream, uint32_t(c.m_stream.Size()));
+  m_stream.Append(c.m_stream);
+  c.Reset();
+}
+
+void CSerializer::Put(const ISerializable& v) {
+  v.Save(BeginChild());
+  EndChild();
+}
+
+void CSerializer::PutPtr(const ISerializable* v) {
+  CSerializer& c = BeginChild();
+  if (v) v->Save(c);
+  EndChild();
+}
+
+void CSerializer::PutAny(const std::any& v) {
+  CSerializer& c = BeginChild();
+  // A copy: an extension may unregister itself while saving.
+  std::vector<ISerializerExtension*> list = Extensions();
+  for (ISerializerExtension* ext : list) {
+    if (ext->Save(c, v)) break;
+    c.Reset(); // drop whatever a declining extension wrote
+  }
+  EndChild();
+}
+
+// --- reading ---
+
+bool CSerializer::Get(uint8_t& v) { return m_stream.Read(&v, 1); }
+
+bool CSerializer::Get(bool& v) {
+  uint8_t b;
+  if (Get(b)) return true;
+  v = b != 0;
+  return false;
+}
+
+bool CSerializer::Get(int32_t& v) {
+  uint32_t u;
+  if (Get(u)) return true;
+  v = int32_t(u);
+  return false;
+}
+
+bool CSerializer::Get(uint32_t& v) { return GetU32(m_stream, v); }
+
+bool CSerializer::Get(std::string& v) {
+  uint32_t n;
+  if (Get(n) || n > m_stream.Remaining()) return true;
+  if (n == 0) {
+    v.clear();
+    return false;
+  }
+  v.assign(reinterpret_cast<const char*>(m_stream.Take(n)), n);
+  return false;
+}
+
+CSerializer* CSerializer::OpenChild() {
+  uint32_t n;
+  if (Get(n)) return nullptr;
+  if (!m_child) m_child = std::make_unique<CSerializer>(m_tagged);
+  // A length past the end opens nothing rather than the bytes that follow.
+  const uint8_t* p = n <= m_stream.Remaining() ? m_stream.Take(n) : nullptr;
+  m_child->Open(p, p ? n : 0);
+  return m_child.get();
+}
+
+bool CSerializer::Get(ISerializable& v) {
+  CSerializer* in = OpenChild();
+  if (!in) return true;
+  v.Load(*in);
+  return false;
+}
+
+bool CSerializer::Get(std::any& v) {
+  CSerializer* in = OpenChild();
+  if (!in) return true;
+  std::vector<ISerializerExtension*> list = Extensions();
+  for (ISerializerExtension* ext : list) {
+    if (ext->Load(*in, v)) break;
+    in->Rewind();
+  }
+  return false;
+}
+
+} // namespace orvanta
