@@ -1,0 +1,101 @@
+// The engine's variable store.
+#include "script/OrvantaVariables.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace orvanta {
+
+CVariant* COrvantaVariables::Find(const std::string& name) {
+  if (!m_scopes.empty())
+    if (CVariant* v = m_scopes.back()->CVariables::Find(name)) return v;
+  return CVariables::Find(name);
+}
+
+int32_t COrvantaVariables::GetInt(const std::string& name) {
+  const CVariant* v = Find(name);
+  return v ? v->GetInt() : 0;
+}
+
+std::string COrvantaVariables::GetString(const std::string& name) {
+  const CVariant* v = Find(name);
+  return v ? v->GetString() : std::string();
+}
+
+static bool IsGlobalName(const std::string& name) { return name.starts_with("g."); }
+
+void COrvantaVariables::SetInt(const std::string& name, int32_t value) {
+  if (const CVariant* v = CVariables::Find(name)) {
+    bool same = v->IsString() ? v->GetString() == IntToString(value) : v->GetInt() == value;
+    if (same) return;
+  }
+  if (IsGlobalName(name)) m_globalDirty = true;
+  CVariables::SetInt(name, value);
+}
+
+void COrvantaVariables::SetString(const std::string& name, const std::string& value) {
+  if (const CVariant* v = CVariables::Find(name))
+    if (v->GetString() == value) return;
+  if (IsGlobalName(name)) m_globalDirty = true;
+  CVariables::SetString(name, value);
+}
+
+void COrvantaVariables::PushLocalScope() {
+  auto scope = std::make_unique<COrvantaVariables>();
+  scope->SetCharset(GetCharset());
+  m_scopes.push_back(std::move(scope));
+}
+
+void COrvantaVariables::PopLocalScope() {
+  if (!m_scopes.empty()) m_scopes.pop_back();
+}
+
+COrvantaVariables* COrvantaVariables::GetLocalScope() {
+  return m_scopes.empty() ? nullptr : m_scopes.back().get();
+}
+
+void COrvantaVariables::CopyAllAsText(std::map<std::string, std::string>& out) const {
+  for (const auto& [name, value] : m_vars) out[name] = value.GetString();
+}
+
+void COrvantaVariables::SetEngineDefaults() {
+  SetInt("s.bgmvol", 1000);
+  SetInt("s.sevol", 1000);
+  SetInt("s.automodewait", 1000);
+}
+
+void COrvantaVariables::SetEngineVariables(const CEngineInfo& info) {
+  SetInt("s.opengles2capable", info.openGles2Capable ? 1 : 0);
+  SetInt("s.engineversion", 1608);
+  SetInt("s.minimumsupportversion", 1103);
+  SetInt("s.savedataversion", 1000);
+  SetString("s.datapath", info.dataPath);
+  SetString("s.savepath", info.savePath);
+  SetString("s.copyright", "Orvanta visual novel engine. Copyright (c) the Orvanta developers.");
+  SetInt("s.status.automode", 0);
+  SetInt("s.status.commandskip", 0);
+  SetInt("s.status.controlskip", 0);
+  SetInt("s.status.alreadyread", 0);
+  SetString("s.builddate", BuildDate(__DATE__, __TIME__));
+}
+
+// date is "Mmm dd yyyy" (day padded with a blank), time "hh:mm:ss".
+std::string BuildDate(const char* date, const char* time) {
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  static const char kDays[] = "SunMonTueWedThuFriSat";
+  char mon[4] = {};
+  int day = 0, year = 0;
+  if (std::sscanf(date, "%3s %d %d", mon, &day, &year) != 3) return std::string();
+  const char* m = std::strstr(kMonths, mon);
+  if (!m || (m - kMonths) % 3) return std::string();
+  using namespace std::chrono;
+  year_month_day ymd{std::chrono::year{year}, month{static_cast<unsigned>((m - kMonths) / 3 + 1)},
+                     std::chrono::day{static_cast<unsigned>(day)}};
+  unsigned wd = weekday{sys_days{ymd}}.c_encoding();
+  char out[32];
+  std::snprintf(out, sizeof out, "%.3s %s %2d %.8s %d", kDays + wd * 3, mon, day, time, year);
+  return out;
+}
+
+} // namespace orvanta
