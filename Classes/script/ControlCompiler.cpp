@@ -1,0 +1,75 @@
+// Compiles if/elseif/else//if and loop//loop into blocks that carry the
+// index of the block to continue with, plus invented jumps:
+//
+//   0 if A      -> 3        loop  -> 3
+//   1 ...                   ...
+//   2 goto      -> 7        goto  -> 0
+//   3 elseif B  -> 6        (next)
+//   4 ...
+//   5 goto      -> 7
+//   6 ... (else)
+//   7 (next)
+#include "script/OrvantaParser.h"
+
+namespace orvanta {
+
+void COrvantaParser::SetTarget(int block, int target) {
+  m_blocks[static_cast<std::size_t>(block)].parameters[std::string(kIndexParameter)] =
+      std::to_string(target);
+}
+
+bool COrvantaParser::CompileControl(const std::string& name) {
+  if (name == "if") {
+    m_ifStack.push_back(Size());
+    m_pendingJumps.emplace_back();
+    return false;
+  }
+  if (name == "elseif" || name == "else") {
+    bool isElse = name == "else";
+    if (m_ifStack.empty()) {
+      AddMessage(isElse ? "else に対応する if が見つかりません。" : "elseif に対応する if が見つかりません。");
+      return true;
+    }
+    if (m_ifStack.back() == -1) {
+      AddMessage(isElse ? "else の次に else がきています。" : "else の次に elseif がきています。");
+      return true;
+    }
+    // The branch before ends with a jump to the end of the chain; a
+    // false condition skips to the block after that jump.
+    m_pendingJumps.back().push_back(Size());
+    m_blocks.emplace_back(std::string(kGotoCommand), 0);
+    SetTarget(m_ifStack.back(), Size());
+    m_ifStack.back() = isElse ? -1 : Size();
+    return isElse;
+  }
+  if (name == "/if") {
+    if (m_ifStack.empty()) {
+      AddMessage("/if に対応する if が見つかりません。");
+      return true;
+    }
+    if (m_ifStack.back() != -1) SetTarget(m_ifStack.back(), Size());
+    for (int jump : m_pendingJumps.back()) SetTarget(jump, Size());
+    m_ifStack.pop_back();
+    m_pendingJumps.pop_back();
+    return true;
+  }
+  if (name == "loop") {
+    m_loopStack.push_back(Size());
+    return false;
+  }
+  if (name == "/loop") {
+    if (m_loopStack.empty()) {
+      AddMessage("/loop に対応する loop が見つかりません。");
+      return true;
+    }
+    int loop = m_loopStack.back();
+    m_loopStack.pop_back();
+    m_blocks.emplace_back(std::string(kGotoCommand), std::string(kIndexParameter),
+                          std::to_string(loop), 0);
+    SetTarget(loop, Size());
+    return true;
+  }
+  return false;
+}
+
+} // namespace orvanta

@@ -1,0 +1,156 @@
+// Generic configurable parser of the tag language. It walks the text and
+// calls a hook for every construct it recognises; a subclass decides what
+// the constructs become.
+#pragma once
+
+#include "app/ScriptCharset.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvanta {
+
+// A set of bytes.
+class CCharSet {
+public:
+  constexpr CCharSet() = default;
+  constexpr explicit CCharSet(std::string_view chars) {
+    for (char c : chars) Add(c);
+  }
+  constexpr void Add(char c) {
+    auto b = static_cast<unsigned char>(c);
+    m_bits[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  constexpr bool Has(char c) const {
+    auto b = static_cast<unsigned char>(c);
+    return (m_bits[b >> 6] >> (b & 63)) & 1;
+  }
+
+private:
+  uint64_t m_bits[4] = {};
+};
+
+class CScriptParser {
+public:
+  using Parameters = std::map<std::string, std::string>;
+
+  CScriptParser();
+  virtual ~CScriptParser() = default;
+  CScriptParser(const CScriptParser&) = delete;
+  CScriptParser& operator=(const CScriptParser&) = delete;
+
+  // Sets the text to parse: up to its end or its first NUL byte. The text
+  // is not copied and must outlive Parse.
+  virtual void Init(std::string_view text, ScriptCharset cs);
+  virtual void Parse();
+
+  // Configuration.
+  void SetSingleCharBlocks(std::string_view chars);
+  void SetLineStartMarkers(std::string_view chars);
+  void AddLineStartMarker(char c);
+  void AddBracket(char open, char close);
+  void AddLineComment(std::string prefix);
+  void AddBlockComment(std::string open, std::string close);
+  void SetEscape(char c) { m_escape = c; }
+  void SetLineTags(bool on) { m_lineTags = on; }
+
+  int GetLine() const { return m_line; }
+  ScriptCharset GetCharset() const { return m_charset; }
+
+protected:
+  // Hooks; the base versions do nothing.
+  virtual void OnSingleCharBlock(char c);
+  // marker is 0 for a line tag that starts with its name.
+  virtual void OnLineTag(char marker, std::string name, std::vector<std::string> args);
+  virtual void OnTag(char open, char close, std::string name, Parameters params);
+  virtual void OnTextLineStart();
+  // text is only valid during the call.
+  virtual void OnText(std::string_view text);
+  // last: all bytes of the last character collected on the line.
+  virtual void OnTextLineEnd(std::string_view last);
+  virtual void OnBlankLine();
+
+  virtual void ParseLineTag(char marker);
+  virtual void ParseTag(char open);
+  virtual void ParseText();
+  // Steps over tabs, carriage returns, comments and, when asked, spaces
+  // and line feeds; true when anything was skipped.
+  virtual bool SkipBlanks(bool spaces, bool lineFeeds);
+  // Append to out up to a byte of delims or the end; the escape character
+  // takes the next character literally. ReadToken also stops at a tab,
+  // carriage return or comment; ReadRaw collects them.
+  virtual void ReadRaw(const CCharSet& delims, std::string& out);
+  virtual void ReadToken(const CCharSet& delims, std::string& out);
+
+  // Steps over one byte, counting lines.
+  void Advance() {
+    if (m_cur >= m_end) return;
+    if (*m_cur == '\n') {
+      ++m_line;
+      ++m_lineStart;
+    } else {
+      m_lineStart = 0;
+    }
+    ++m_cur;
+  }
+  // Parses text as if it stood at the cursor, sharing the line number;
+  // does nothing while another insertion runs.
+  void ParseInserted(std::string_view text);
+
+  bool AtEnd() const { return m_cur >= m_end; }
+  bool AtLineStart() const { return m_lineStart != 0; }
+  const char* Cursor() const { return m_cur; }
+  const char* End() const { return m_end; }
+  char Escape() const { return m_escape; }
+  const CCharSet& LineStartMarkers() const { return m_markers; }
+
+  // Steps over the character at the cursor (lead byte with Advance).
+  void AdvanceChar() {
+    std::size_t n = CharLength(m_cur, m_end, m_charset);
+    Advance();
+    m_cur += n - 1;
+  }
+  bool StartsWith(std::string_view s) const {
+    return static_cast<std::size_t>(m_end - m_cur) >= s.size() &&
+           std::char_traits<char>::compare(m_cur, s.data(), s.size()) == 0;
+  }
+
+private:
+  // Appends the character at the cursor to out and steps over it.
+  void TakeChar(std::string& out) {
+    std::size_t n = CharLength(m_cur, m_end, m_charset);
+    out.append(m_cur, n);
+    Advance();
+    m_cur += n - 1;
+  }
+  // At the escape character: steps over it and takes the next character,
+  // if any. A CR LF pair counts as its line feed.
+  void TakeEscaped(std::string& out);
+  bool SkipComment();
+  // Points cursor and end at text, cut at its first NUL.
+  void SetText(std::string_view text);
+
+  const char* m_cur = nullptr;
+  const char* m_end = nullptr;
+  int m_line = 1;
+  int m_lineStart = 1;   // non-zero at the start of a line
+  ScriptCharset m_charset = ShiftJis;
+  bool m_inserting = false;
+
+  CCharSet m_single;
+  CCharSet m_markers;
+  CCharSet m_openers;
+  CCharSet m_commentStart;   // first bytes of every comment opener
+  std::vector<std::pair<char, char>> m_brackets;
+  std::vector<std::string> m_lineComments;
+  std::vector<std::pair<std::string, std::string>> m_blockComments;
+  char m_escape = 0;   // 0: none (a NUL ends the text)
+  bool m_lineTags = false;
+  std::string m_text;   // the text run being collected
+};
+
+} // namespace orvanta
