@@ -7,7 +7,6 @@
 #include "file/File.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace orvanta {
 
