@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace orvanta {
 
@@ -57,6 +58,54 @@ COrvantaVariables* COrvantaVariables::GetLocalScope() {
 
 void COrvantaVariables::CopyAllAsText(std::map<std::string, std::string>& out) const {
   for (const auto& [name, value] : m_vars) out[name] = value.GetString();
+}
+
+using TextMap = std::map<std::string, std::string>;
+
+void COrvantaVariables::SavePrefixed(CSerializer& out, const std::string& prefix,
+                                     uint32_t id) const {
+  TextMap map;
+  for (const auto& [name, value] : m_vars)
+    if (name.starts_with(prefix)) map.emplace(name, value.GetString());
+  out.WriteContainer(id, map);
+}
+
+void COrvantaVariables::LoadPrefixed(CSerializer& in, uint32_t id) {
+  TextMap map;
+  if (in.ReadContainer(id, map)) return;
+  for (const auto& [name, value] : map) CVariables::SetString(name, value);
+}
+
+static bool IsSlotName(const std::string& name) {
+  return !name.starts_with("g.") && !name.starts_with("s.") && !name.starts_with("t.");
+}
+
+void COrvantaVariables::Save(CSerializer& out) const {
+  std::set<uint8_t> quotes;
+  for (unsigned c = 0; c < 256; ++c)
+    if (IsQuote(static_cast<unsigned char>(c))) quotes.insert(static_cast<uint8_t>(c));
+  out.WriteContainer(1, quotes);
+  TextMap map;
+  for (const auto& [name, value] : m_vars)
+    if (IsSlotName(name)) map.emplace(name, value.GetString());
+  out.WriteContainer(2, map);
+  out.WriteContainer(3, m_scopes);
+}
+
+void COrvantaVariables::Load(CSerializer& in) {
+  std::set<uint8_t> quotes;
+  if (!in.ReadContainer(1, quotes)) {
+    std::bitset<256> q;
+    for (uint8_t c : quotes) q.set(c);
+    SetQuotes(q);
+  }
+  TextMap map;
+  if (!in.ReadContainer(2, map)) {
+    Erase(std::string());
+    for (const auto& [name, value] : map) CVariables::SetString(name, value);
+  }
+  in.ReadContainer(3, m_scopes);
+  for (auto& scope : m_scopes) scope->SetCharset(GetCharset());
 }
 
 void COrvantaVariables::SetEngineDefaults() {

@@ -4,6 +4,7 @@
 // anything else saved with a slot.
 #pragma once
 
+#include "file/Serializer.h"
 #include "script/Compute.h"
 
 #include <deque>
@@ -13,7 +14,7 @@
 
 namespace orvanta {
 
-class COrvantaVariables : public CCompute {
+class COrvantaVariables : public CCompute, public ISerializable {
 public:
   // What the engine variables take from the process.
   struct CEngineInfo {
@@ -45,6 +46,18 @@ public:
 
   // Every variable of the global store as name and text.
   void CopyAllAsText(std::map<std::string, std::string>& out) const;
+
+  // Field id: a text map of every global-store variable whose name begins
+  // with prefix. Loading creates or overwrites each entry as text; others
+  // stay, and the dirty flag is not touched.
+  void SavePrefixed(CSerializer& out, const std::string& prefix, uint32_t id) const;
+  void LoadPrefixed(CSerializer& in, uint32_t id);
+
+  // A slot's view: 1 the quote set, 2 the text map of every variable whose
+  // name has none of the prefixes "g.", "s.", "t.", 3 the scopes from the
+  // outermost. Loading a present field 2 first empties the whole store.
+  void Save(CSerializer& out) const override;
+  void Load(CSerializer& in) override;
 
   // Volumes and auto-mode wait before the system file is read.
   void SetEngineDefaults();
