@@ -1,0 +1,50 @@
+// Parses a script in memory and prints its blocks one per line, so that
+// tests compare readable text.
+#pragma once
+
+#include "script/OrvantaParser.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvanta::test {
+
+struct Parsed {
+  std::string blocks;   // "(line): [command key="value"]" per block, '\n'-separated
+  COrvantaParser::LabelTable labels;
+  std::vector<std::string> messages;
+};
+
+inline std::string Dump(const std::vector<CScriptBlock>& blocks) {
+  std::string s;
+  for (const CScriptBlock& b : blocks) {
+    if (!s.empty()) s += '\n';
+    std::string line = b.ToDiagnostic("", "");
+    line.pop_back(); // the space before the empty message
+    s += line;
+  }
+  return s;
+}
+
+// The text is copied into a buffer of exactly its size, so reading past
+// its end is caught by the address sanitizer.
+// lineTags false reads lines that begin with a letter as text.
+inline Parsed ParseScript(std::string_view text, ScriptCharset cs = ShiftJis,
+                          std::shared_ptr<const CIni> tagIni = nullptr, bool lineTags = true) {
+  std::unique_ptr<char[]> exact(new char[text.size()]);
+  std::copy(text.begin(), text.end(), exact.get());
+  COrvantaParser parser(std::move(tagIni));
+  parser.SetLineTags(lineTags);
+  parser.Init(std::string_view(exact.get(), text.size()), cs);
+  parser.Parse();
+  return {Dump(parser.GetBlocks()), parser.GetLabels(), parser.GetMessages()};
+}
+
+inline std::shared_ptr<const CIni> MakeIni(std::string_view text) {
+  auto ini = std::make_shared<CIni>(ShiftJis);
+  ini->Parse(text);
+  return ini;
+}
+
+} // namespace orvanta::test
