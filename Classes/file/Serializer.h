@@ -63,7 +63,7 @@ public:
 // Creates the object that a pointer field is loaded into. The default makes
 // a T; specialise it for an abstract T. in is already opened on the
 // object's bytes, so a factory may read a type field before choosing.
-// Returning null leaves the pointer null.
+// Returning null makes the pointer null.
 template <class T>
 struct TSerializerFactory {
   static std::unique_ptr<T> Create(CSerializer& in) {
