@@ -131,9 +131,10 @@ public:
   void WriteAny(uint32_t id, const std::any& v) { Mark(id); PutAny(v); }
 
   // Reading: tagged reads seek to the field; untagged reads go on from the
-  // read position. Each returns true when nothing was stored (absent field
-  // or bytes missing); the destination then keeps its value, except that a
-  // present container is always emptied first.
+  // read position. Each returns true when the value was not read in full
+  // (absent field or bytes missing); the destination then keeps its value,
+  // except that a present container is emptied first and keeps the
+  // elements read before the fault.
   bool ReadByte(uint32_t id, uint8_t& v) { return At(id) || Get(v); }
   bool ReadBool(uint32_t id, bool& v) { return At(id) || Get(v); }
   bool ReadInt(uint32_t id, int32_t& v) { return At(id) || Get(v); }
