@@ -1,7 +1,10 @@
 #include "file/PackFile.h"
 
+#include "file/PackIndex.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <unordered_set>
 
 namespace orvanta {
@@ -155,13 +158,34 @@ bool CPackFile::MountArchive(const std::string& path, bool isVolume) {
   CFile disk; // a separate stream: mounting leaves this object as it was
   if (disk.Open(path)) return true;
   // Recorded before reading, so an unreadable archive is not tried again.
+  // Table elements stay where they are while the table grows.
   EntryTable& entries = table[path];
-  return ReadArchiveIndex(disk, path, isVolume, entries);
+  if (ReadPackIndex(disk, path, entries)) return true;
+  if (isVolume) return false;
+  disk.Close();
+  // Every volume number is tried: a missing one does not end the run.
+  char suffix[8];
+  for (int n = 0; n < 1000; ++n) {
+    std::snprintf(suffix, sizeof suffix, ".%03d", n);
+    std::string volume = path + suffix;
+    if (MountArchive(volume, true)) continue;
+    for (const auto& [name, header] : table[volume]) entries[name] = header;
+  }
+  return false;
 }
 
-bool CPackFile::ReadArchiveIndex(CFile& /*disk*/, const std::string& /*path*/, bool /*isVolume*/,
-                                 EntryTable& /*entries*/) {
-  return false;
+void CPackFile::CHeader::Save(CSerializer& out) const {
+  if (!out.IsTagged()) out.WriteInt(0, 0u); // an empty field table
+  out.WriteText(1, archivePath);
+  out.WriteInt(2, offset);
+  out.WriteInt(3, size);
+}
+
+void CPackFile::CHeader::Load(CSerializer& in) {
+  in.SkipFieldTable();
+  in.ReadText(1, archivePath);
+  in.ReadInt(2, offset);
+  in.ReadInt(3, size);
 }
 
 } // namespace orvanta

@@ -5,16 +5,26 @@
 #pragma once
 
 #include "file/File.h"
+#include "file/Serializer.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace orvanta {
 
 class CPackFile : public CFile {
 public:
-  // Where a file's bytes lie: a window of a disk file.
-  class CHeader {
+  // Where a file's bytes lie: a window of a disk file. Saved as the
+  // archive path, the offset and the size (field ids 1, 2, 3); a stream
+  // without a table (a pack index) holds an empty table, then the three.
+  class CHeader : public ISerializable {
   public:
+    CHeader() = default;
+    CHeader(std::string path, int32_t off, int32_t len)
+        : archivePath(std::move(path)), offset(off), size(len) {}
+    void Save(CSerializer& out) const override;
+    void Load(CSerializer& in) override;
+
     std::string archivePath; // the disk file holding the bytes
     int32_t offset = 0;      // byte position of the window in it
     int32_t size = 0;        // window length
@@ -41,7 +51,9 @@ public:
   virtual bool ListArchive(const std::string& path, std::vector<std::string>& list);
   // Reads the index of the archive at path into the archive index table,
   // once; true on failure. A path that opens stays mounted even when its
-  // index cannot be read.
+  // index cannot be read. Unless isVolume, the volumes "path.000" to
+  // "path.999" that exist are mounted too and merged in that order, a
+  // later entry replacing an earlier one of the same name.
   virtual bool MountArchive(const std::string& path, bool isVolume);
   virtual bool Mount(const std::string& path) { return MountArchive(path, false); }
 
@@ -57,9 +69,6 @@ protected:
 private:
   bool OpenEntry(const std::string& name, const CHeader& entry);
   const CHeader* FindNested(const std::string& name, bool mount);
-  // Fills entries from the archive open in disk. Nothing reads an archive
-  // format yet: every archive mounts with no entries.
-  bool ReadArchiveIndex(CFile& disk, const std::string& path, bool isVolume, EntryTable& entries);
 };
 
 // The pack file every game-file reader uses.
