@@ -1,0 +1,7 @@
+#include "platform/FontList.h"
+
+namespace orvanta {
+
+std::vector<std::string> ListFontFamilies(bool /*monospace*/) { return {}; }
+
+} // namespace orvanta

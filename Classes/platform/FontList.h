@@ -1,0 +1,14 @@
+// Installed font families, through fontconfig.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvanta {
+
+// Family names of the scalable TrueType/OpenType fonts whose character set
+// covers Japanese, monospaced ones only when monospace is set; each name
+// once, in the order fontconfig reports them.
+std::vector<std::string> ListFontFamilies(bool monospace);
+
+} // namespace orvanta
