@@ -30,13 +30,13 @@ void CScriptParser::AddBracket(char open, char close) {
 
 void CScriptParser::AddLineComment(std::string prefix) {
   if (prefix.empty()) return;
-  m_commentStart.Add(prefix[0]);
+  m_blankStart.Add(prefix[0]);
   m_lineComments.push_back(std::move(prefix));
 }
 
 void CScriptParser::AddBlockComment(std::string open, std::string close) {
   if (open.empty()) return;
-  m_commentStart.Add(open[0]);
+  m_blankStart.Add(open[0]);
   m_blockComments.emplace_back(std::move(open), std::move(close));
 }
 
@@ -111,7 +111,7 @@ bool CScriptParser::SkipBlanks(bool spaces, bool lineFeeds) {
       ++m_cur;
     else if ((c == ' ' && spaces) || (c == '\n' && lineFeeds))
       Advance();
-    else if (!m_commentStart.Has(c) || !SkipComment())
+    else if (!m_blankStart.Has(c) || !SkipComment())
       break;
     skipped = true;
   }
@@ -125,8 +125,33 @@ void CScriptParser::TakeEscaped(std::string& out) {
   TakeChar(out);
 }
 
+const char* CScriptParser::ScanPlain(const CCharSet& stop, const char*& last) const {
+  const char* p = m_cur;
+  last = p;
+  while (p < m_end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      if (stop.Has(*p)) break;
+      last = p++;
+    } else {
+      last = p;
+      p += CharLength(p, m_end, m_charset);
+    }
+  }
+  return p;
+}
+
+// The readers take runs of ordinary characters at once; only the bytes
+// that may end a run, start a blank or escape are looked at one by one.
+// SkipBlanks is therefore called only where a blank or comment may start.
+
 void CScriptParser::ReadRaw(const CCharSet& delims, std::string& out) {
+  const CCharSet stop = delims | LineFeedAndEscape();
+  const char* last;
   while (m_cur < m_end) {
+    if (const char* p = ScanPlain(stop, last); p != m_cur) {
+      TakeRun(p, out);
+      continue;
+    }
     char c = *m_cur;
     if (delims.Has(c)) return;
     if (c == m_escape)
@@ -137,7 +162,13 @@ void CScriptParser::ReadRaw(const CCharSet& delims, std::string& out) {
 }
 
 void CScriptParser::ReadToken(const CCharSet& delims, std::string& out) {
+  const CCharSet stop = delims | m_blankStart | LineFeedAndEscape();
+  const char* last;
   while (m_cur < m_end) {
+    if (const char* p = ScanPlain(stop, last); p != m_cur) {
+      TakeRun(p, out);
+      continue;
+    }
     if (SkipBlanks(false, false)) return;
     char c = *m_cur;
     if (delims.Has(c)) return;
@@ -152,7 +183,14 @@ void CScriptParser::ParseText() {
   if (m_lineStart != 0) OnTextLineStart();
   m_text.clear();
   std::size_t last = 0; // where the last character collected begins
+  const CCharSet stop = m_blankStart | m_single | m_openers | LineFeedAndEscape();
+  const char* runLast;
   while (m_cur < m_end) {
+    if (const char* p = ScanPlain(stop, runLast); p != m_cur) {
+      last = m_text.size() + static_cast<std::size_t>(runLast - m_cur);
+      TakeRun(p, m_text);
+      continue;
+    }
     if (SkipBlanks(false, false)) continue;
     char c = *m_cur;
     if (m_single.Has(c) || m_openers.Has(c)) break;

@@ -29,6 +29,11 @@ public:
     auto b = static_cast<unsigned char>(c);
     return (m_bits[b >> 6] >> (b & 63)) & 1;
   }
+  constexpr CCharSet operator|(const CCharSet& o) const {
+    CCharSet r;
+    for (int i = 0; i < 4; ++i) r.m_bits[i] = m_bits[i] | o.m_bits[i];
+    return r;
+  }
 
 private:
   uint64_t m_bits[4] = {};
@@ -115,7 +120,7 @@ protected:
     m_cur += n - 1;
   }
   bool StartsWith(std::string_view s) const {
-    return static_cast<std::size_t>(m_end - m_cur) >= s.size() &&
+    return static_cast<std::size_t>(m_end - m_cur) >= s.size() && !s.empty() && *m_cur == s[0] &&
            std::char_traits<char>::compare(m_cur, s.data(), s.size()) == 0;
   }
 
@@ -131,6 +136,23 @@ private:
   // if any. A CR LF pair counts as its line feed.
   void TakeEscaped(std::string& out);
   bool SkipComment();
+  // End of the run of characters from the cursor that contain no ASCII
+  // byte of stop; last is set to the start of the run's last character.
+  const char* ScanPlain(const CCharSet& stop, const char*& last) const;
+  // Appends the run up to p to out and moves the cursor there; the run
+  // holds no line feed.
+  void TakeRun(const char* p, std::string& out) {
+    out.append(m_cur, p);
+    m_lineStart = 0;
+    m_cur = p;
+  }
+  // The line feed and the escape character: bytes that always need a
+  // closer look.
+  CCharSet LineFeedAndEscape() const {
+    CCharSet s("\n");
+    if (m_escape) s.Add(m_escape);
+    return s;
+  }
   // Points cursor and end at text, cut at its first NUL.
   void SetText(std::string_view text);
 
@@ -144,7 +166,7 @@ private:
   CCharSet m_single;
   CCharSet m_markers;
   CCharSet m_openers;
-  CCharSet m_commentStart;   // first bytes of every comment opener
+  CCharSet m_blankStart{"\t\r"};   // tab, CR and the first byte of every comment
   std::vector<std::pair<char, char>> m_brackets;
   std::vector<std::string> m_lineComments;
   std::vector<std::pair<std::string, std::string>> m_blockComments;
