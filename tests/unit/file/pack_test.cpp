@@ -191,7 +191,7 @@ TEST_F(Pack, MountingRecordsOnlyFilesThatOpen) {
 }
 
 TEST_F(Pack, MountingLeavesAnOpenFileAlone) {
-  TempDir::Write("x.pfs", "pack");
+  TempDir::Write("x.pfs", std::string("pf0\0\0\0\0", 7)); // an empty archive
   Add("d.pfs", "e", 5, 6);
   COrvantaPackFile f;
   ASSERT_FALSE(f.Open("d\\e"));
