@@ -1,6 +1,7 @@
 // orvanta-pack: builds, lists and unpacks the engine's pack archives and
 // appends a pack to a program. Exit status 0 on success, 1 with one line
 // on standard error on failure.
+#include "app/ScriptCharset.h"
 #include "file/PackWriter.h"
 
 #include <algorithm>
@@ -117,6 +118,30 @@ bool SafeName(const std::string& name) {
   return name.find("..") == std::string::npos;
 }
 
+bool IsUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    int trail = IsLeadByte(c, Utf8);
+    if ((c >= 0x80 && trail == 0) || trail > 3 || s.size() - i <= size_t(trail)) return false;
+    for (int k = 1; k <= trail; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += 1 + trail;
+  }
+  return true;
+}
+
+// The entry name with slashes for its separators. A name that is not
+// UTF-8 is Shift_JIS, whose second bytes may be backslashes.
+std::string DiskName(const std::string& name) {
+  ScriptCharset cs = IsUtf8(name) ? Utf8 : ShiftJis;
+  std::string out = name;
+  const char* begin = name.data();
+  const char* end = begin + name.size();
+  for (const char* p = begin; p < end; p += CharLength(p, end, cs))
+    if (*p == '\\') out[p - begin] = '/';
+  return out;
+}
+
 int Extract(const std::string& archive, const std::string& folder) {
   const CPackFile::EntryTable* entries;
   if (MountEntries(archive, entries)) return Fail("not a readable pack archive: " + archive);
@@ -125,9 +150,7 @@ int Extract(const std::string& archive, const std::string& folder) {
   for (const PackSource& s : sources)
     if (!SafeName(s.name)) return Fail("refusing unsafe entry name: " + s.name);
   for (const PackSource& s : sources) {
-    std::string rel = s.name;
-    std::replace(rel.begin(), rel.end(), '\\', '/');
-    fs::path dest = fs::path(folder) / rel;
+    fs::path dest = fs::path(folder) / DiskName(s.name);
     std::error_code ec;
     fs::create_directories(dest.parent_path(), ec);
     std::FILE* out = std::fopen(dest.c_str(), "wb");
