@@ -2,14 +2,17 @@
 
 #include "app/Boot.h"
 #include "app/DynamicVariables.h"
+#include "engine/Orvanta.h"
 #include "file/PackFile.h"
 #include "script/OrvantaParser.h"
 #include "util/Charset.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,22 +110,20 @@ bool DumpScript(const std::string& name, bool onDisk, std::FILE* out) {
   return false;
 }
 
-bool RunGame(const LaunchOptions&) {
-  CDynamicVariables& store = CDynamicVariables::Instance();
-  std::string name = store.GetString("ini.Boot");
-  std::string text;
-  if (ReadGameFile(name, text)) {
-    name += ".iet";
-    if (ReadGameFile(name, text)) return true;
-  }
-  ScriptCharset cs = ConfiguredCharset();
-  COrvantaParser parser;
-  parser.Init(text, cs);
-  parser.Parse();
-  if (store.GetInt("ini.DebugMode") != 0 && store.GetInt("ini.DebugLevel") >= 1) {
-    for (const std::string& m : parser.GetMessages()) WriteLine(stdout, name + m, cs);
-    std::printf("%s: %zu blocks, %zu labels; the interpreter is not built yet, so the game ends here\n",
-                name.c_str(), parser.GetBlocks().size(), parser.GetLabels().size());
+// Stand-in for the window's frame loop: one engine update per frame at 60
+// frames per second until the game ends or the frame limit is reached.
+bool RunGame(const LaunchOptions& options) {
+  COrvanta engine;
+  if (engine.Initialize()) return true;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    // Milliseconds since start, never 0.
+    auto elapsed = options.virtualClock ? std::chrono::milliseconds(frame * 1000LL / 60)
+                                        : std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    engine.Update(static_cast<uint32_t>(elapsed.count()) + 1);
+    if (engine.State() == COrvanta::STATUS_EXITING) break;
+    if (!options.virtualClock) std::this_thread::sleep_until(start + std::chrono::microseconds((frame + 1) * 1000000LL / 60));
   }
   return false;
 }

@@ -1,0 +1,49 @@
+// The engine log: mode 1 writes to standard output (UTF-8), mode 2 keeps
+// the lines in memory until the process channel sends them.
+#include "engine/Orvanta.h"
+
+#include "util/Charset.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace orvanta {
+
+namespace {
+constexpr std::size_t kLogLineMax = 10240; // formatting buffer, terminator included
+} // namespace
+
+void COrvanta::Log(int level, const char* format, ...) {
+  if (m_debugMode == 0 || level > m_debugLevel) return;
+  char buffer[kLogLineMax];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+  va_end(ap);
+  if (n < 0) return;
+  Log(level, std::string(buffer, std::min(static_cast<std::size_t>(n), sizeof buffer - 1)));
+}
+
+void COrvanta::Log(int level, const std::string& text) {
+  if (m_debugMode == 0 || level > m_debugLevel) return;
+  std::string line(m_callStack.size() * 2, ' ');
+  line.append(text, 0, kLogLineMax - 1);
+  line += '\n';
+  if (m_debugMode == 1) {
+    if (m_charset == ShiftJis) line = SjisToUtf8(line);
+    else if (m_charset == EucJp) line = EucToUtf8(line);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  } else if (m_debugMode == 2) {
+    m_memoryLog += line;
+    // Without a channel to drain it, keep only the newest whole lines.
+    if (m_memoryLog.size() > kMemoryLogLimit) {
+      std::size_t cut = m_memoryLog.size() - kMemoryLogLimit;
+      std::size_t eol = m_memoryLog.find('\n', cut == 0 ? 0 : cut - 1);
+      m_memoryLog.erase(0, eol == std::string::npos ? cut : eol + 1);
+    }
+  }
+}
+
+} // namespace orvanta

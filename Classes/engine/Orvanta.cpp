@@ -1,0 +1,251 @@
+#include "engine/Orvanta.h"
+
+#include "app/Boot.h"
+#include "app/DynamicVariables.h"
+#include "file/PackFile.h"
+#include "util/LocalText.h"
+
+#include <ctime>
+
+namespace orvanta {
+
+COrvanta::COrvanta()
+    : m_tags(11),
+      m_variables(std::make_unique<COrvantaVariables>()),
+      m_random(static_cast<uint32_t>(std::time(nullptr))) {
+  m_variables->AddQuote('\'');
+  RegisterTags();
+}
+
+COrvanta::~COrvanta() = default;
+
+void COrvanta::RegisterTags() {
+  const std::pair<const char*, Handler> table[] = {
+      {"jump", &COrvanta::TagJump},
+      {"call", &COrvanta::TagCall},
+      {"return", &COrvanta::TagReturn},
+      {"exit", &COrvanta::TagExit},
+      {"tag", &COrvanta::TagTag},
+      {"macroadd", &COrvanta::TagMacroAdd},
+      {"macrodel", &COrvanta::TagMacroDel},
+      {"reset", &COrvanta::TagReset},
+      {"if", &COrvanta::TagIf},
+      {"elseif", &COrvanta::TagIf},
+      {"loop", &COrvanta::TagIf},
+      {"var", &COrvanta::TagVar},
+      {"file", &COrvanta::TagFile},
+      {"lua", &COrvanta::TagNothing},
+      {"statusbar", &COrvanta::TagNothing},
+      {"direction", &COrvanta::TagNothing},
+      {"vibrate", &COrvanta::TagNothing},
+      {"caption", &COrvanta::TagCaption},
+      {"openbrowser", &COrvanta::TagOpenBrowser},
+      {"mouse", &COrvanta::TagMouse},
+      {"debugprint", &COrvanta::TagDebugPrint},
+      {"debug", &COrvanta::TagDebug},
+      {"debugreload", &COrvanta::TagDebugReload},
+      {"callnative", &COrvanta::TagCallNative},
+  };
+  for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
+  m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);
+}
+
+bool COrvanta::Initialize() {
+  CDynamicVariables& store = CDynamicVariables::Instance();
+  m_bootScript = store.GetString("ini.Boot");
+  m_charset = ConfiguredCharset();
+  m_variables->SetCharset(m_charset);
+
+  m_variables->Erase("");
+  while (m_variables->LocalScopeCount()) m_variables->PopLocalScope();
+
+  m_macroFiles.assign(1, "macro.iet");
+  m_caret = CCaret(m_bootScript, 0);
+  m_callStack.clear();
+  m_debugMode = store.GetInt("ini.DebugMode");
+  m_debugLevel = store.GetInt("ini.DebugLevel");
+  m_tagIni = COrvantaParser::LoadTagIni();
+
+  m_variables->SetEngineDefaults();
+  COrvantaVariables::CEngineInfo info;
+  info.dataPath = store.GetString("GameDataPath");
+  info.savePath = store.GetString("SaveDataPath");
+  m_variables->SetEngineVariables(info);
+
+  // The caret takes the name the script was found under, so that a boot
+  // name given without ".iet" runs.
+  std::string name = m_bootScript;
+  if (LoadScript(name)) return true;
+  m_caret.file = name;
+  return false;
+}
+
+bool COrvanta::LoadScript(std::string& name) {
+  if (m_scripts.count(name)) return false;
+  std::string withExtension = name + ".iet";
+  if (m_scripts.count(withExtension)) {
+    name = std::move(withExtension);
+    return false;
+  }
+  COrvantaPackFile file;
+  std::string found = name;
+  if (file.Open(found)) {
+    found = std::move(withExtension);
+    if (file.Open(found)) return true;
+  }
+  std::string text;
+  if (ReadAll(file, text)) return true;
+  COrvantaParser parser(m_tagIni);
+  parser.Init(text, m_charset);
+  parser.Parse();
+  m_scripts[found] = std::move(parser.GetBlocks());
+  m_labels[found] = parser.GetLabels();
+  name = std::move(found);
+  for (const std::string& message : parser.GetMessages()) Log(1, "%s%s", name.c_str(), message.c_str());
+  return false;
+}
+
+const COrvanta::BlockList* COrvanta::Blocks(const std::string& file) const {
+  auto it = m_scripts.find(file);
+  return it == m_scripts.end() ? nullptr : &it->second;
+}
+
+void COrvanta::ReloadScripts() {
+  m_scripts.clear();
+  m_labels.clear();
+  m_tagIni = COrvantaParser::LoadTagIni();
+  for (const CCaret& c : m_callStack) {
+    std::string name = c.file;
+    LoadScript(name);
+  }
+  std::string name = m_caret.file;
+  LoadScript(name);
+}
+
+namespace {
+// Values never written to the log.
+bool IsSecret(const std::string& key) { return key == "pass" || key == "key"; }
+} // namespace
+
+void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
+  if (block.command.empty()) return;
+  bool trace = m_debugMode != 0 && m_debugLevel >= 3 && !internal && block.command[0] != '\v';
+  std::string shown;
+  for (auto& [key, value] : block.parameters) {
+    bool shownKey = trace && (key.empty() || key[0] != '\v');
+    bool secret = shownKey && IsSecret(key);
+    if (shownKey) {
+      shown += ' ';
+      shown += key;
+      shown += "=\"";
+      shown += secret ? "***" : value;
+      shown += '"';
+    }
+    if (value.empty() || value[0] != '$') continue;
+    value = EvaluateParameter(*m_variables, value);
+    if (shownKey) {
+      shown += '(';
+      shown += secret ? "***" : value;
+      shown += ')';
+    }
+  }
+  if (trace) {
+    if (block.line < 1)
+      Log(3, "%s%s", block.command.c_str(), shown.c_str());
+    else
+      Log(3, "%s(%d): %s%s", m_caret.file.c_str(), block.line, block.command.c_str(), shown.c_str());
+  }
+  auto it = m_tags.find(block.command);
+  if (it != m_tags.end())
+    (this->*(it->second))(block, internal);
+  else
+    CallMacro(block);
+}
+
+// A macro is a label of that name in one of the macro files; the first
+// file that has it wins. The tag's parameters become locals of the call.
+void COrvanta::CallMacro(const CScriptBlock& block) {
+  for (std::size_t i = 0; i < m_macroFiles.size(); ++i) {
+    if (Call(m_macroFiles[i], block.command)) continue;
+    COrvantaVariables* scope = m_variables->GetLocalScope();
+    for (const auto& [key, value] : block.parameters) scope->SetString(key, value);
+    return;
+  }
+  Log(1, Text("%s(%d): [%s] 未知のタグ、または未定義のマクロです。"), m_caret.file.c_str(), block.line,
+      block.command.c_str());
+}
+
+bool COrvanta::Jump(std::string file, const std::string& label) {
+  if (file.empty()) file = m_caret.file;
+  if (LoadScript(file)) return true;
+  int32_t index = 0;
+  if (!label.empty()) {
+    auto table = m_labels.find(file);
+    if (table == m_labels.end()) return true;
+    auto it = table->second.find(label);
+    if (it == table->second.end()) return true;
+    index = it->second;
+  }
+  m_caret = CCaret(std::move(file), index);
+  return false;
+}
+
+bool COrvanta::Call(const std::string& file, const std::string& label) {
+  m_callStack.push_back(m_caret);
+  if (Jump(file, label)) {
+    m_callStack.pop_back();
+    return true;
+  }
+  m_variables->PushLocalScope();
+  return false;
+}
+
+bool COrvanta::Return() {
+  if (m_callStack.empty()) return true;
+  m_caret = std::move(m_callStack.back());
+  m_callStack.pop_back();
+  m_variables->PopLocalScope();
+  return false;
+}
+
+void COrvanta::SetState(int32_t s) {
+  if (m_caret.state == STATUS_LOADING) return;
+  m_caret.Set(s);
+  if (s == STATUS_RUNNING) {
+    m_caret.waitDeadline = 0;
+    m_caret.appearWait = m_caret.vanishWait = m_caret.soundWait = m_caret.layerWait = 0;
+  }
+}
+
+void COrvanta::Update(uint32_t t) {
+  m_frameTime = t;
+  while (m_caret.state == STATUS_RUNNING) Step();
+}
+
+// Pending blocks first; at the end of a file (or a position outside it)
+// return to the caller, or end the game at the outermost level.
+void COrvanta::Step() {
+  if (!m_caret.pending.empty()) {
+    CScriptBlock block = std::move(m_caret.pending.front());
+    m_caret.pending.pop_front();
+    ExecuteBlock(block, false);
+    return;
+  }
+  const BlockList* blocks = m_caret.file.empty() ? nullptr : Blocks(m_caret.file);
+  if (!blocks || m_caret.index < 0 || static_cast<std::size_t>(m_caret.index) >= blocks->size()) {
+    if (Return()) SetState(STATUS_EXITING);
+    return;
+  }
+  CScriptBlock block = (*blocks)[static_cast<std::size_t>(m_caret.index)];
+  ++m_caret.index;
+  ExecuteBlock(block, false);
+}
+
+std::string COrvanta::Param(const CScriptBlock& b, const char* key, const std::string& def) {
+  auto it = b.parameters.find(key);
+  return it == b.parameters.end() ? def : it->second;
+}
+
+const char* COrvanta::Text(std::string_view utf8) const { return LocalText(utf8, m_charset).c_str(); }
+
+} // namespace orvanta
