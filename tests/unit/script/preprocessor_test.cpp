@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 using namespace orvanta;
 using orvanta::test::MakeIni;
 using orvanta::test::ParseScript;
@@ -104,4 +108,31 @@ TEST(Preprocessor, InsertReplacesItself) {
                        "4\n");
   EXPECT_EQ(r.blocks, "(2): [h]\n(2): [print data=\"1\"]\n(2): [print data=\"3\"]\n"
                       "(3): [print data=\"'2'\"]\n(3): [print data=\"4\"]");
+}
+
+// The default parser reads tag.ini from the game folder (the current
+// directory), and has none when the file is missing.
+TEST(Preprocessor, TagIniFromGameFolder) {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("orvanta_parser_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  auto parse = [] {
+    COrvantaParser parser;
+    parser.Init("bg a.png,2\n", ShiftJis);
+    parser.Parse();
+    return std::make_pair(orvanta::test::Dump(parser.GetBlocks()), parser.GetMessages());
+  };
+  auto missing = parse();
+  std::ofstream("tag.ini", std::ios::binary) << "[bg]\r\n0=file\r\n1=layer\r\n";
+  auto found = parse();
+  fs::current_path(previous);
+  fs::remove_all(dir);
+
+  EXPECT_EQ(missing.first, "");
+  EXPECT_EQ(missing.second, std::vector<std::string>{std::string("(2): ") + kNoTagIni});
+  EXPECT_EQ(found.first, "(2): [bg file=\"a.png\" layer=\"2\"]");
+  EXPECT_TRUE(found.second.empty());
 }
