@@ -142,7 +142,6 @@ const char* CScriptParser::ScanPlain(const CCharSet& stop, const char*& last) co
 
 // The readers take runs of ordinary characters at once; only the bytes
 // that may end a run, start a blank or escape are looked at one by one.
-// SkipBlanks is therefore called only where a blank or comment may start.
 
 void CScriptParser::ReadRaw(const CCharSet& delims, std::string& out) {
   const CCharSet stop = delims | LineFeedAndEscape();

@@ -64,7 +64,6 @@ public:
   void SetLineTags(bool on) { m_lineTags = on; }
 
   int GetLine() const { return m_line; }
-  ScriptCharset GetCharset() const { return m_charset; }
 
 protected:
   // Hooks; the base versions do nothing.
@@ -83,9 +82,10 @@ protected:
   virtual void ParseTag(char open);
   virtual void ParseText();
   // Steps over tabs, carriage returns, comments and, when asked, spaces
-  // and line feeds; true when anything was skipped.
+  // and line feeds; true when anything was skipped. The readers call it
+  // only where a tab, carriage return or comment may start.
   virtual bool SkipBlanks(bool spaces, bool lineFeeds);
-  // Append to out up to a byte of delims or the end; the escape character
+  // Appends to out up to a byte of delims or the end; the escape character
   // takes the next character literally. ReadToken also stops at a tab,
   // carriage return or comment; ReadRaw collects them.
   virtual void ReadRaw(const CCharSet& delims, std::string& out);
@@ -107,13 +107,12 @@ protected:
   void ParseInserted(std::string_view text);
 
   bool AtEnd() const { return m_cur >= m_end; }
-  bool AtLineStart() const { return m_lineStart != 0; }
   const char* Cursor() const { return m_cur; }
   const char* End() const { return m_end; }
   char Escape() const { return m_escape; }
-  const CCharSet& LineStartMarkers() const { return m_markers; }
 
-  // Steps over the character at the cursor (lead byte with Advance).
+  // Steps over the character at the cursor (lead byte with Advance);
+  // not at the end.
   void AdvanceChar() {
     std::size_t n = CharLength(m_cur, m_end, m_charset);
     Advance();
