@@ -45,15 +45,18 @@ std::string CScriptBlock::ToDiagnostic(const std::string& file, const std::strin
   return s;
 }
 
-std::string CScriptBlock::ToCommaList() const {
+std::string CScriptBlock::ToCommaList(ScriptCharset cs) const {
   std::string s = command;
   for (const auto& [key, value] : parameters) {
     s += ',';
     s += key;
     s += ',';
-    for (char c : value) {
-      if (c == ',') s += '\\';
-      s += c;
+    const char* end = value.data() + value.size();
+    for (const char* p = value.data(); p < end;) {
+      std::size_t n = CharLength(p, end, cs);
+      if (n == 1 && (*p == ',' || *p == '\\')) s += '\\';
+      s.append(p, n);
+      p += n;
     }
   }
   return s;

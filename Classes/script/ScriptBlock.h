@@ -2,6 +2,7 @@
 // click wait ("@"), with its parameters and the line it ended on.
 #pragma once
 
+#include "app/ScriptCharset.h"
 #include "file/Serializer.h"
 
 #include <map>
@@ -29,8 +30,9 @@ public:
 
   // file(line): [command key="value" ...] message
   std::string ToDiagnostic(const std::string& file, const std::string& message) const;
-  // command,key,value,... with every ',' of a value written as "\,".
-  std::string ToCommaList() const;
+  // command,key,value,... with every ',' and '\\' of a value escaped by a
+  // backslash; bytes inside multi-byte characters of cs are left alone.
+  std::string ToCommaList(ScriptCharset cs = ShiftJis) const;
 
   std::string command;   // tag name, "print", "@" or an internal command
   Parameters parameters;

@@ -1,4 +1,5 @@
 #include "script/ScriptBlock.h"
+#include "util/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,25 @@ TEST(ScriptBlock, TextForms) {
   CScriptBlock empty;
   EXPECT_EQ(empty.ToDiagnostic("", ""), "(0): [] ");
   EXPECT_EQ(empty.ToCommaList(), "");
+}
+
+// The comma list splits back into the same command, keys and values;
+// a Shift_JIS trail byte 0x5C is part of its character, not an escape.
+TEST(ScriptBlock, CommaListRoundTrip) {
+  struct {
+    ScriptCharset cs;
+    std::string value;
+  } cases[] = {
+      {ShiftJis, "voice\\a.ogg"},
+      {ShiftJis, "a,b\\,c\\"},
+      {ShiftJis, "\x83\x5c,\x95\x5c\\"}, // "ソ,表\"
+      {Utf8, "\xe3\x82\xbd\\,"},
+  };
+  for (const auto& c : cases) {
+    CScriptBlock b("voice", {{"file", c.value}, {"n", ""}}, 1);
+    std::vector<std::string> parts = Split(b.ToCommaList(c.cs), ",", "\\", c.cs);
+    EXPECT_EQ(parts, (std::vector<std::string>{"voice", "file", c.value, "n", ""})) << c.value;
+  }
 }
 
 namespace {
