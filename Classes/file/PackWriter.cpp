@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace orvanta {
 
@@ -47,14 +48,15 @@ std::string Head(int version, const std::vector<PackSource>& sources,
   return head;
 }
 
-// Copies the window's bytes to out; true on failure.
+// Copies the window's bytes to out; true on failure. The archive path is
+// an operating-system path, taken as it is.
 bool CopyWindow(const CPackFile::CHeader& w, std::FILE* out) {
-  CFile in;
-  if (in.Open(w.archivePath) || in.Seek(w.offset, 0) != 0) return true;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(w.archivePath.c_str(), "rb"), std::fclose);
+  if (!in || fseeko(in.get(), w.offset, SEEK_SET) != 0) return true;
   std::vector<char> buffer(1 << 16);
-  for (int32_t left = w.size; left > 0;) {
-    int n = in.Read(buffer.data(), int(std::min<int32_t>(left, int32_t(buffer.size()))));
-    if (n <= 0 || std::fwrite(buffer.data(), 1, size_t(n), out) != size_t(n)) return true;
+  for (size_t left = size_t(w.size); left > 0;) {
+    size_t n = std::fread(buffer.data(), 1, std::min(left, buffer.size()), in.get());
+    if (n == 0 || std::fwrite(buffer.data(), 1, n, out) != n) return true;
     left -= n;
   }
   return false;

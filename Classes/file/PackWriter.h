@@ -10,7 +10,8 @@
 namespace orvanta {
 
 // One file to store: its entry name and the window of a disk file that
-// holds its bytes.
+// holds its bytes (the archive path is an operating-system path, used as
+// it is: no game-name conversion).
 struct PackSource {
   std::string name;
   CPackFile::CHeader window;
