@@ -55,3 +55,10 @@ std::vector<std::string> ListFontFamilies(bool monospace) {
 }
 
 } // namespace orvanta
+
+// fontconfig leaks a few blocks once per process while parsing its
+// configuration; keep leak-checking builds quiet about them. Weak, so a
+// program with its own list takes precedence.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
