@@ -4,9 +4,8 @@
 #include "script/VarTagCall.h"
 #include "util/LocalText.h"
 
-#include <climits>
+#include <cstdint>
 #include <ctime>
-#include <iterator>
 
 namespace orvanta {
 
