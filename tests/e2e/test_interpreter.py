@@ -154,6 +154,32 @@ play("tag, debug and if", {
    "main.iet(17): debugprint two\n"
    "main.iet(22): debugprint done\n")
 
+# reset starts over from the boot script with the variables erased;
+# debugreload reads the scripts again and goes on at the same index.
+err = play("reset and debugreload", {
+    "system.ini": UTF8_INI,
+    # Blocks 4 and 10 sit where the caller and the reloading file go on.
+    "next.iet": "[debugprint data=x]\n" * 4 + "[exit]\n" + "[debugprint data=x]\n" * 5
+                + "[debugprint data=new]\n[return]\n",
+    "main.iet": (
+        "[var name=seen system=file_exist file=flag.txt]\n"
+        "[if estimate=\"$seen\"]\n"
+        "  [debugprint data=\"$'after reset x=' + x\"]\n"
+        "  [call label=reload]\n"
+        "  [exit]\n"
+        "[/if]\n"
+        "[var name=x data=1]\n"
+        "[file command=copy src=main.iet dst=flag.txt]\n"
+        "[reset]\n"
+        "*reload\n"
+        "[file command=copy src=next.iet dst=main.iet]\n"
+        "[debugreload]\n"
+        "[debugprint data=old]\n"
+        "[debugprint data=new]\n"),
+}, "main.iet(3): debugprint after reset x=0\n"
+   "  main.iet(11): debugprint new\n")
+check.equal("debugreload box", "デバッグ: 読み込み済みのスクリプトを全て破棄し" in err.decode(), True)
+
 # A boot script named without ".iet" runs.
 play("boot name without extension", {
     "system.ini": UTF8_INI + "BOOT=start\n",
