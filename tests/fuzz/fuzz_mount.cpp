@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,10 +15,14 @@ using namespace orvanta;
 
 namespace {
 
-// A private working folder, so that lookups see nothing else.
+char g_dir[] = "/tmp/fuzz_mount_XXXXXX";
+
+// A private working folder, so that lookups see nothing else; removed at
+// exit.
 bool EnterTempFolder() {
-  char dir[] = "/tmp/fuzz_mount_XXXXXX";
-  return mkdtemp(dir) == nullptr || chdir(dir) != 0;
+  if (mkdtemp(g_dir) == nullptr || chdir(g_dir) != 0) return true;
+  std::atexit([] { std::filesystem::remove_all(g_dir); });
+  return false;
 }
 
 } // namespace
