@@ -27,11 +27,11 @@ bool COrvantaParser::CompileControl(const std::string& name) {
   if (name == "elseif" || name == "else") {
     bool isElse = name == "else";
     if (m_ifStack.empty()) {
-      AddMessage(isElse ? "else に対応する if が見つかりません。" : "elseif に対応する if が見つかりません。");
+      AddMessage(Local(isElse ? "else に対応する if が見つかりません。" : "elseif に対応する if が見つかりません。"));
       return true;
     }
     if (m_ifStack.back() == -1) {
-      AddMessage(isElse ? "else の次に else がきています。" : "else の次に elseif がきています。");
+      AddMessage(Local(isElse ? "else の次に else がきています。" : "else の次に elseif がきています。"));
       return true;
     }
     // The branch before ends with a jump to the end of the chain; a
@@ -44,7 +44,7 @@ bool COrvantaParser::CompileControl(const std::string& name) {
   }
   if (name == "/if") {
     if (m_ifStack.empty()) {
-      AddMessage("/if に対応する if が見つかりません。");
+      AddMessage(Local("/if に対応する if が見つかりません。"));
       return true;
     }
     if (m_ifStack.back() != -1) SetTarget(m_ifStack.back(), Size());
@@ -59,7 +59,7 @@ bool COrvantaParser::CompileControl(const std::string& name) {
   }
   if (name == "/loop") {
     if (m_loopStack.empty()) {
-      AddMessage("/loop に対応する loop が見つかりません。");
+      AddMessage(Local("/loop に対応する loop が見つかりません。"));
       return true;
     }
     int loop = m_loopStack.back();

@@ -1,6 +1,7 @@
 #include "script/OrvantaParser.h"
 
 #include "file/PackFile.h"
+#include "util/LocalText.h"
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ std::shared_ptr<const CIni> COrvantaParser::LoadTagIni() {
   auto ini = std::make_shared<CIni>(ShiftJis);
   ini->Parse(text);
   return ini;
+}
+
+const std::string& COrvantaParser::Local(std::string_view utf8) const {
+  return LocalText(utf8, GetCharset());
 }
 
 void COrvantaParser::AddMessage(std::string_view message) {

@@ -53,7 +53,9 @@ protected:
 
 private:
   int Size() const { return static_cast<int>(m_blocks.size()); }
+  // message is in the script charset: fixed texts go through Local.
   void AddMessage(std::string_view message);
+  const std::string& Local(std::string_view utf8) const;
   // Moves the raw source up to "[/lua]" into params["script"].
   void CaptureLua(Parameters& params);
 

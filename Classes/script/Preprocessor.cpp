@@ -43,23 +43,23 @@ void COrvantaParser::OnDirective(const std::string& name, const Parameters& para
       std::string cmd = command ? *command : std::string();
       m_lineEndByChar[ch ? *ch : std::string()] += cmd.starts_with('@') ? "@" : "[" + cmd + "]";
     } else {
-      AddMessage("&scpsupport modeパラメータが不正です。");
+      AddMessage(Local("&scpsupport modeパラメータが不正です。"));
     }
   } else {
-    AddMessage("未知のプリプロセッサ " + name + " が見つかりました。無視されます。");
+    AddMessage(Local("未知のプリプロセッサ ") + name + Local(" が見つかりました。無視されます。"));
   }
 }
 
 void COrvantaParser::ExpandLineTag(std::string name, std::vector<std::string> args) {
   Parameters params;
   if (!args.empty() && !m_tagIni) {
-    AddMessage("スクリプト内にラインタグを見つけましたが、タグ設定ファイルが見つからないため、無視されます。");
+    AddMessage(Local("スクリプト内にラインタグを見つけましたが、タグ設定ファイルが見つからないため、無視されます。"));
     return;
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string key = m_tagIni->GetRaw(name, std::to_string(i));
     if (key.empty()) {
-      AddMessage("スクリプト内にラインタグを見つけましたが、タグ設定ファイルに該当のタグの設定が見つからないか、不足しているため、無視されます。");
+      AddMessage(Local("スクリプト内にラインタグを見つけましたが、タグ設定ファイルに該当のタグの設定が見つからないか、不足しているため、無視されます。"));
       return;
     }
     params[std::move(key)] = std::move(args[i]);

@@ -276,22 +276,28 @@ void CScriptParser::ParseLineTag(char marker) {
   std::vector<std::string> args;
   SkipBlanks(true, false);
   ReadToken(nameDelims, name);
-  if (m_cur < m_end && *m_cur == '\n') {
-    Advance();
-  } else if (m_cur < m_end) {
+  if (m_cur < m_end && *m_cur != '\n') {
     SkipBlanks(true, false);
     for (;;) {
       ReadRaw(argDelims, args.emplace_back());
       if (m_cur >= m_end) break;
-      char c = *m_cur;
-      Advance();
-      if (c == ',') continue;
+      if (*m_cur == ',') {
+        Advance();
+        continue;
+      }
       // A CR LF pair ends the line like a line feed alone.
-      if (c == '\r' && m_cur < m_end && *m_cur == '\n') Advance();
+      if (*m_cur == '\r') {
+        ++m_cur;
+        if (m_cur >= m_end || *m_cur != '\n') break;
+      }
       break;
     }
   }
+  // The line feed that ends the line is passed only after the tag is
+  // handed on, so that its block and messages carry the tag's own line.
+  const char* lineEnd = m_cur < m_end && *m_cur == '\n' ? m_cur : nullptr;
   if (!name.empty()) OnLineTag(marker, std::move(name), std::move(args));
+  if (lineEnd && m_cur == lineEnd) Advance();
 }
 
 void CScriptParser::ParseInserted(std::string_view text) {

@@ -64,6 +64,7 @@ public:
   void SetLineTags(bool on) { m_lineTags = on; }
 
   int GetLine() const { return m_line; }
+  ScriptCharset GetCharset() const { return m_charset; }
 
 protected:
   // Hooks; the base versions do nothing.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/OrvantaParser.h"
+#include "util/Charset.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,14 @@ struct Parsed {
   COrvantaParser::LabelTable labels;
   std::vector<std::string> messages;
 };
+
+// Messages are composed in the script charset; tests read them as UTF-8.
+inline std::vector<std::string> Utf8Messages(const COrvantaParser& parser) {
+  std::vector<std::string> out;
+  for (const std::string& m : parser.GetMessages())
+    out.push_back(parser.GetCharset() == ShiftJis ? SjisToUtf8(m) : m);
+  return out;
+}
 
 inline std::string Dump(const std::vector<CScriptBlock>& blocks) {
   std::string s;
@@ -38,7 +47,7 @@ inline Parsed ParseScript(std::string_view text, ScriptCharset cs = ShiftJis,
   parser.SetLineTags(lineTags);
   parser.Init(std::string_view(exact.get(), text.size()), cs);
   parser.Parse();
-  return {Dump(parser.GetBlocks()), parser.GetLabels(), parser.GetMessages()};
+  return {Dump(parser.GetBlocks()), parser.GetLabels(), Utf8Messages(parser)};
 }
 
 inline std::shared_ptr<const CIni> MakeIni(std::string_view text) {

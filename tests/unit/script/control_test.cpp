@@ -12,7 +12,7 @@ std::string Layout(std::string_view script, std::vector<std::string>* messages =
   COrvantaParser parser(nullptr);
   parser.Init(script, ShiftJis);
   parser.Parse();
-  if (messages) *messages = parser.GetMessages();
+  if (messages) *messages = test::Utf8Messages(parser);
   std::string s;
   for (const CScriptBlock& b : parser.GetBlocks()) {
     if (!s.empty()) s += ' ';

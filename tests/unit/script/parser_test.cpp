@@ -25,7 +25,7 @@ TEST(Parser, Constructs) {
   static const Case cases[] = {
       // A line starting with an ASCII letter is a line tag; it has passed
       // its line feed when it is emitted.
-      {"Hello\n", "(2): [Hello]"},
+      {"Hello\n", "(1): [Hello]"},  // a line tag keeps its own line
       {"Hello", "(1): [Hello]"},
       {"\x82\xa0\x82\xa2\n", "(1): [print data=\"\x82\xa0\x82\xa2\"]"},
       {"[r]Hello", "(1): [r]\n(1): [print data=\"Hello\"]"},
@@ -45,7 +45,7 @@ TEST(Parser, Constructs) {
       {"@@", "(1): [@]\n(1): [@]"},
       // Lua: raw text up to [/lua], line feeds counted.
       {"[lua]x = \"[r]\" -- ;\n[/lua]\n", "(2): [lua script=\"x = \"[r]\" -- ;\n\"]"},
-      {"lua\nreturn 1[/lua]", "(2): [lua script=\"return 1\"]"},
+      {"lua\nreturn 1[/lua]", "(2): [lua script=\"\nreturn 1\"]"},  // as after [lua]
       {"[lua]\nno end", "(2): [lua]"},
   };
   Check(std::begin(cases), std::end(cases), true);

@@ -33,27 +33,28 @@ TEST(Preprocessor, LineTags) {
                        "#x\n"
                        "Hello\n",
                        ShiftJis, ini);
-  EXPECT_EQ(r.blocks, "(2): [bg file=\"a.png\" layer=\" 1\"]\n"
-                      "(5): [bg file=\"b.png\" layer=\"2\"]\n"
+  // Line tags carry the line they stand on.
+  EXPECT_EQ(r.blocks, "(1): [bg file=\"a.png\" layer=\" 1\"]\n"
+                      "(4): [bg file=\"b.png\" layer=\"2\"]\n"
                       "(5): [print data=\"Hello\"]\n"
                       "(8): [print data=\"#x\"]\n"
                       "(9): [print data=\"Hello\"]\n"
                       "(11): [print data=\"#x\"]\n"
-                      "(13): [Hello]");
+                      "(12): [Hello]");
   EXPECT_EQ(r.labels, (COrvantaParser::LabelTable{{"lab", 3}}));
-  EXPECT_EQ(r.messages, std::vector<std::string>{std::string("(3): ") + kNoSetting});
+  EXPECT_EQ(r.messages, std::vector<std::string>{std::string("(2): ") + kNoSetting});
 
   // Arguments need tag.ini; a bare name does not.
   r = ParseScript("bg a.png\nfadeout\n");
-  EXPECT_EQ(r.blocks, "(3): [fadeout]");
-  EXPECT_EQ(r.messages, std::vector<std::string>{std::string("(2): ") + kNoTagIni});
+  EXPECT_EQ(r.blocks, "(2): [fadeout]");
+  EXPECT_EQ(r.messages, std::vector<std::string>{std::string("(1): ") + kNoTagIni});
 }
 
 // A line tag goes through OnTag: control tags, directives and lua apply.
 TEST(Preprocessor, LineTagsAreTags) {
   auto r = ParseScript("if\n[r]\n&foo\nlua\nx=1\n[/lua]\n");
-  EXPECT_EQ(r.blocks, "(2): [if]\n(2): [r]\n(6): [lua script=\"x=1\n\"]");
-  EXPECT_EQ(r.messages, std::vector<std::string>{"(4): 未知のプリプロセッサ &foo が見つかりました。無視されます。"});
+  EXPECT_EQ(r.blocks, "(1): [if]\n(2): [r]\n(6): [lua script=\"\nx=1\n\"]");
+  EXPECT_EQ(r.messages, std::vector<std::string>{"(3): 未知のプリプロセッサ &foo が見つかりました。無視されます。"});
 }
 
 TEST(Preprocessor, AutoInsert) {
@@ -123,7 +124,7 @@ TEST(Preprocessor, TagIniFromGameFolder) {
     COrvantaParser parser;
     parser.Init("bg a.png,2\n", ShiftJis);
     parser.Parse();
-    return std::make_pair(orvanta::test::Dump(parser.GetBlocks()), parser.GetMessages());
+    return std::make_pair(orvanta::test::Dump(parser.GetBlocks()), orvanta::test::Utf8Messages(parser));
   };
   auto missing = parse();
   std::ofstream("tag.ini", std::ios::binary) << "[bg]\r\n0=file\r\n1=layer\r\n";
@@ -132,7 +133,7 @@ TEST(Preprocessor, TagIniFromGameFolder) {
   fs::remove_all(dir);
 
   EXPECT_EQ(missing.first, "");
-  EXPECT_EQ(missing.second, std::vector<std::string>{std::string("(2): ") + kNoTagIni});
-  EXPECT_EQ(found.first, "(2): [bg file=\"a.png\" layer=\"2\"]");
+  EXPECT_EQ(missing.second, std::vector<std::string>{std::string("(1): ") + kNoTagIni});
+  EXPECT_EQ(found.first, "(1): [bg file=\"a.png\" layer=\"2\"]");
   EXPECT_TRUE(found.second.empty());
 }
