@@ -106,14 +106,17 @@ int Create(int version, const std::string& archive, const std::string& folder) {
 int List(const std::string& archive) {
   const CPackFile::EntryTable* entries;
   if (MountEntries(archive, entries)) return Fail("not a readable pack archive: " + archive);
-  for (const PackSource& s : SortedSources(*entries))
-    std::printf("%s %d\n", s.name.c_str(), int(s.window.size));
+  for (const PackSource& s : SortedSources(*entries)) {
+    std::fwrite(s.name.data(), 1, s.name.size(), stdout);
+    std::printf(" %d\n", int(s.window.size));
+  }
   return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the list");
 }
 
 // An entry name that stays inside the folder it is extracted to.
 bool SafeName(const std::string& name) {
-  if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+  if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find('\0') != std::string::npos)
+    return false;
   if (name.size() > 1 && name[1] == ':') return false; // a drive
   return name.find("..") == std::string::npos;
 }
