@@ -17,7 +17,7 @@ deps:
 	@tools/install-deps.sh
 
 build:
-	@[ -f build/build.ninja ] || $(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f build/build.ninja ] || $(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 demo: deps build
