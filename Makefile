@@ -39,10 +39,11 @@ fuzz: deps
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF -DORVANTA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/tests/fuzz/fuzz_*; do \
-	  name=$$(basename $$f); corpus=tests/fuzz/corpus/$${name#fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
+	@for f in $(CURDIR)/build-fuzz/tests/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); corpus=$(CURDIR)/tests/fuzz/corpus/$${name#fuzz_}; \
+	  work=$(CURDIR)/build-fuzz/corpus/$$name; mkdir -p $$work; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$name $$( [ -d $$corpus ] && echo $$corpus ) || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work $$( [ -d $$corpus ] && echo $$corpus ) || exit 1; \
 	done
 
 clean:
