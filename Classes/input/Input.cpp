@@ -14,6 +14,13 @@ std::unique_ptr<CInput> g_instance;
 bool IsValidCode(int code) { return code >= 0 && code < CInput::kKeys; }
 bool IsWheel(int code) { return code == CInput::kWheelUp || code == CInput::kWheelDown; }
 
+// floor(v) as an int; a scale of 0 or infinity (a window with no client
+// area) gives infinities or NaN, which read as 0 instead of overflowing.
+int FloorToInt(double v) {
+  v = std::floor(v);
+  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
+}
+
 bool MatchDownEdge(int s) { return s == 1; }
 bool MatchDown(int s) { return s >= 1 && s <= 3; }
 bool MatchPush(int s) { return s == 1 || s == 3; }
@@ -94,8 +101,8 @@ void CInput::UpdatePoint() {
   m_inClient = GetPlatformInput().GetCursor(x, y);
   if (!m_inClient) return;
   m_clientPoint = {x, y};
-  m_stagePoint.x = int(std::floor((x - double(m_offsetX)) * m_scale + 0.5));
-  m_stagePoint.y = int(std::floor((y - double(m_offsetY)) * m_scale + 0.5));
+  m_stagePoint.x = FloorToInt((x - double(m_offsetX)) * m_scale + 0.5);
+  m_stagePoint.y = FloorToInt((y - double(m_offsetY)) * m_scale + 0.5);
 }
 
 CInput::SPoint CInput::GetStagePoint() { UpdatePoint(); return m_stagePoint; }
@@ -103,8 +110,8 @@ CInput::SPoint CInput::GetClientPoint() { UpdatePoint(); return m_clientPoint; }
 bool CInput::IsInClient() { UpdatePoint(); return m_inClient; }
 
 void CInput::SetCursor(int x, int y) {
-  int cx = int(std::floor(x / double(m_scale) + m_offsetX));
-  int cy = int(std::floor(y / double(m_scale) + m_offsetY));
+  int cx = FloorToInt(x / double(m_scale) + m_offsetX);
+  int cy = FloorToInt(y / double(m_scale) + m_offsetY);
   GetPlatformInput().WarpCursor(cx, cy);
   m_pointValid = false;
 }

@@ -46,6 +46,9 @@ public:
   // The stored state of a code, without focus or client-area rules.
   int GetState(int code) const;
 
+  // The cursor is read once per frame, at the first of these queries.
+  // Outside the window the platform has no position: the points keep their
+  // last values and IsInClient is false.
   SPoint GetStagePoint();
   SPoint GetClientPoint();
   bool IsInClient();

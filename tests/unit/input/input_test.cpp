@@ -185,6 +185,19 @@ TEST_F(InputTest, SetCursorConvertsStageToClientAndRereadsThePoint) {
   EXPECT_EQ(input.GetStagePoint().y, 41);
 }
 
+TEST_F(InputTest, DegenerateScaleGivesZeroNotOverflow) {
+  input.SetScale(0.0f); // a window with no client area
+  input.SetCursor(30, 0);
+  EXPECT_EQ(platform.warpX, 0);
+  EXPECT_EQ(platform.warpY, 0);
+  input.SetScale(1.0f / 0.0f);
+  platform.cursorX = 7;
+  platform.cursorY = 0;
+  Frame({}, 0);
+  EXPECT_EQ(input.GetStagePoint().x, 0);
+  EXPECT_EQ(input.GetStagePoint().y, 0);
+}
+
 TEST(InputSingleton, CreatedOnceAndDestroyed) {
   EXPECT_EQ(CInput::GetInstance(), nullptr);
   CInput& a = CInput::Create();
