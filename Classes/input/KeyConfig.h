@@ -40,6 +40,8 @@ public:
   // Unbinds every key and both wheel directions from the role.
   void ClearRole(int role);
 
+  // Wheel up, wheel down, then the keys in ascending order, stopping at
+  // the first hit (so a notch is consumed only when it answers).
   bool IsRoleDown(int role);
   bool IsRoleDownEdge(int role);
   // IsRoleDownEdge, but false on Alt+Enter when the role holds Enter
@@ -51,7 +53,7 @@ public:
   void SetKeyboardCaptured(bool captured) { m_keyboardCaptured = captured; }
   bool IsKeyboardCaptured() const { return m_keyboardCaptured; }
 
-  // Keys of a role in ascending order, the wheel codes last when bound.
+  // The codes bound to a role, its wheel flags as 136 and 137.
   std::set<int> GetBinding(int role) const;
 
   CInput& GetInput() { return m_input; }
