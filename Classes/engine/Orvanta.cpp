@@ -12,7 +12,9 @@ namespace orvanta {
 COrvanta::COrvanta()
     : m_tags(11),
       m_variables(std::make_unique<COrvantaVariables>()),
-      m_random(static_cast<uint32_t>(std::time(nullptr))) {
+      m_random(static_cast<uint32_t>(std::time(nullptr))),
+      m_input(CInput::Create()),
+      m_keyConfig(m_input) {
   m_variables->AddQuote('\'');
   RegisterTags();
 }
@@ -45,6 +47,16 @@ void COrvanta::RegisterTags() {
       {"debug", &COrvanta::TagDebug},
       {"debugreload", &COrvanta::TagDebugReload},
       {"callnative", &COrvanta::TagCallNative},
+      {"@", &COrvanta::TagClickWait},
+      {"wait", &COrvanta::TagWait},
+      {"stop", &COrvanta::TagStop},
+      {"exec", &COrvanta::TagExec},
+      {"automode", &COrvanta::TagAutomode},
+      {"skip", &COrvanta::TagSkip},
+      {"alreadyread", &COrvanta::TagAlreadyRead},
+      {"hide", &COrvanta::TagHide},
+      {"rclick", &COrvanta::TagRClick},
+      {"keyconfig", &COrvanta::TagKeyConfig},
   };
   for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
   m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);
@@ -56,12 +68,31 @@ bool COrvanta::Initialize() {
   m_charset = ConfiguredCharset();
   m_variables->SetCharset(m_charset);
 
+  HideClickGlyph();
+  SetAutomodeAllowed(false);
+  SetSkipAllowed(true);
+
   m_variables->Erase("");
   while (m_variables->LocalScopeCount()) m_variables->PopLocalScope();
 
+  m_deferred.clear();
   m_macroFiles.assign(1, "macro.iet");
+  m_alreadyReadTracking = 1;
+  m_alreadyReadMirror = 0;
   m_caret = CCaret(m_bootScript, 0);
   m_callStack.clear();
+  m_handlerQueue.clear();
+  m_rclickRequest = m_hideRequest = m_backlogRequest = 0;
+  m_rclickFile = "rclick.iet";
+  m_rclickEnabled = m_rclickActive = 0;
+  m_rclickDepth = 0;
+  // Autosave mode := 0 once save data exists.
+  for (CScriptBlock& slot : m_slots) slot = CScriptBlock();
+  m_icons.clear();
+  m_stopByClick = m_stopByStop = 1;
+  m_syncse.clear();
+  m_hideAllowed = 0;
+  m_windowSet.clear();
   m_debugMode = store.GetInt("ini.DebugMode");
   m_debugLevel = store.GetInt("ini.DebugLevel");
   m_tagIni = COrvantaParser::LoadTagIni();
@@ -187,6 +218,7 @@ bool COrvanta::Jump(std::string file, const std::string& label) {
     index = it->second;
   }
   m_caret = CCaret(std::move(file), index);
+  HideClickGlyph();
   return false;
 }
 
@@ -196,6 +228,7 @@ bool COrvanta::Call(const std::string& file, const std::string& label) {
     m_callStack.pop_back();
     return true;
   }
+  if (m_rclickActive) ++m_rclickDepth;
   m_variables->PushLocalScope();
   return false;
 }
@@ -204,41 +237,16 @@ bool COrvanta::Return() {
   if (m_callStack.empty()) return true;
   m_caret = std::move(m_callStack.back());
   m_callStack.pop_back();
+  if (m_rclickActive) {
+    if (m_rclickDepth > 0) {
+      --m_rclickDepth;
+    } else {
+      m_rclickActive = 0;
+      // Save data: write "saveg.dat" and "system.dat" when the globals changed.
+    }
+  }
   m_variables->PopLocalScope();
   return false;
-}
-
-void COrvanta::SetState(int32_t s) {
-  if (m_caret.state == STATUS_LOADING) return;
-  m_caret.Set(s);
-  if (s == STATUS_RUNNING) {
-    m_caret.waitDeadline = 0;
-    m_caret.appearWait = m_caret.vanishWait = m_caret.soundWait = m_caret.layerWait = 0;
-  }
-}
-
-void COrvanta::Update(uint32_t t) {
-  m_frameTime = t;
-  while (m_caret.state == STATUS_RUNNING) Step();
-}
-
-// Pending blocks first; at the end of a file (or a position outside it)
-// return to the caller, or end the game at the outermost level.
-void COrvanta::Step() {
-  if (!m_caret.pending.empty()) {
-    CScriptBlock block = std::move(m_caret.pending.front());
-    m_caret.pending.pop_front();
-    ExecuteBlock(block, false);
-    return;
-  }
-  const BlockList* blocks = m_caret.file.empty() ? nullptr : Blocks(m_caret.file);
-  if (!blocks || m_caret.index < 0 || static_cast<std::size_t>(m_caret.index) >= blocks->size()) {
-    if (Return()) SetState(STATUS_EXITING);
-    return;
-  }
-  CScriptBlock block = (*blocks)[static_cast<std::size_t>(m_caret.index)];
-  ++m_caret.index;
-  ExecuteBlock(block, false);
 }
 
 std::string COrvanta::Param(const CScriptBlock& b, const char* key, const std::string& def) {

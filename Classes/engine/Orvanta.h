@@ -5,6 +5,7 @@
 #include "app/Ini.h"
 #include "app/ScriptCharset.h"
 #include "file/Serializer.h"
+#include "input/KeyConfig.h"
 #include "script/OrvantaParser.h"
 #include "script/OrvantaVariables.h"
 #include "script/ScriptBlock.h"
@@ -12,9 +13,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,8 +92,16 @@ public:
     std::string layer;
   };
 
+  using COrvantaKeyConfig = ::orvanta::COrvantaKeyConfig;
   using Handler = void (COrvanta::*)(CScriptBlock&, bool);
   using BlockList = std::vector<CScriptBlock>;
+
+  // The engine-wide handler slots, run when a mode or a state changes.
+  enum SLOT {
+    SLOT_AUTOMODE_IN, SLOT_AUTOMODE_OUT, SLOT_COMMANDSKIP_IN, SLOT_COMMANDSKIP_OUT,
+    SLOT_CONTROLSKIP_IN, SLOT_CONTROLSKIP_OUT, SLOT_HIDE_IN, SLOT_HIDE_OUT,
+    SLOT_BACKLOG_IN, SLOT_BACKLOG_OUT, SLOT_DIRCHG, SLOT_COUNT
+  };
 
   // Keeps at most this much of the debug-mode-2 log while nothing sends it.
   static constexpr std::size_t kMemoryLogLimit = 1 << 20;
@@ -113,9 +124,54 @@ public:
   bool Call(const std::string& file, const std::string& label);
   // True when the call stack was empty.
   bool Return();
-  void SetState(int32_t s);
-  // One frame at time t (ms): runs blocks until one waits or the game ends.
+
+  // Update.cpp
+  // One frame at time t (ms): the per-frame services, the mode keys, then
+  // blocks until one waits or the game ends.
   void Update(uint32_t t);
+  // Enters state s with the actions that belong to it.
+  void SetState(int32_t s);
+  // Back to the state before the wait; runs the handlers held meanwhile.
+  void EndWait();
+  // Runs a fired handler now, or holds it until the next EndWait while the
+  // interpreter is in a state that must not be disturbed.
+  void OfferHandler(const CScriptBlock& tag);
+  // Jumps or calls as the handler tag says and queues its handler tag.
+  // True on failure.
+  bool RunHandler(const CScriptBlock& tag);
+  // Runs f at the start of the next frame.
+  void Defer(std::function<void()> f) { m_deferred.push_back(std::move(f)); }
+
+  // ModeTags.cpp
+  bool IsSkipping() const { return m_skipAllowed && (m_commandSkip || m_controlSkip); }
+  void SetAutomode(bool on, bool force);
+  void SetCommandSkip(bool on, bool force);
+  void SetControlSkip(bool on, bool force);
+  void SetAutomodeAllowed(bool allowed);
+  void SetSkipAllowed(bool allowed);
+  bool IsAutomode() const { return m_automode; }
+  bool IsCommandSkip() const { return m_commandSkip; }
+  bool IsControlSkip() const { return m_controlSkip; }
+
+  // Glyph.cpp
+  void ShowClickGlyph();
+  void HideClickGlyph();
+  void FadeInLayer(const std::string& id);
+  void FadeOutLayer(const std::string& id);
+
+  // AlreadyRead.cpp: block indexes ever executed, by file.
+  using AlreadyReadTable = std::map<std::string, std::set<int32_t>>;
+  const AlreadyReadTable& AlreadyRead() const { return m_alreadyRead; }
+  AlreadyReadTable& AlreadyRead() { return m_alreadyRead; }
+
+  COrvantaKeyConfig& KeyConfig() { return m_keyConfig; }
+  CScriptBlock& HandlerSlot(int slot) { return m_slots[slot]; }
+  std::map<int, CScriptBlock>& PushHandlers() { return m_pushHandlers; }
+  bool IsRightClickActive() const { return m_rclickActive; }
+  int32_t RightClickDepth() const { return m_rclickDepth; }
+  void SetRightClickDepth(int32_t depth) { m_rclickDepth = depth; }
+  const std::string& RightClickFile() const { return m_rclickFile; }
+  bool IsRightClickEnabled() const { return m_rclickEnabled; }
 
   // Writes one line when the debug mode is on and level is within the
   // debug level, indented two spaces per call-stack entry.
@@ -149,13 +205,42 @@ public:
 
 private:
   void RegisterTags();
-  // Runs the block at the caret, or returns at the end of a file.
-  void Step();
   void CallMacro(const CScriptBlock& block);
   // The parameter's value, or def when absent.
   static std::string Param(const CScriptBlock& b, const char* key, const std::string& def = {});
   static bool Has(const CScriptBlock& b, const char* key) { return b.parameters.count(key) != 0; }
   void ReloadScripts();
+  // Reloads every script on the stack and says so in a message box.
+  void DebugReload();
+
+  // Update.cpp: one pass of the block loop each; true to start another.
+  bool RunPass();
+  bool CheckWait();
+  bool OtherWaitPass();
+  // AlreadyRead.cpp: records the block at the caret before it runs.
+  void TrackAlreadyRead(const CScriptBlock& block);
+  // RightClick.cpp: the right-click step of the wait checks; true when it
+  // moved the caret.
+  bool RightClickStep();
+  void LeaveRightClick();
+
+  // WaitTags.cpp
+  void TagClickWait(CScriptBlock& b, bool internal);
+  void TagWait(CScriptBlock& b, bool internal);
+  void TagStop(CScriptBlock& b, bool internal);
+  void TagExec(CScriptBlock& b, bool internal);
+
+  // ModeTags.cpp
+  void TagAutomode(CScriptBlock& b, bool internal);
+  void TagSkip(CScriptBlock& b, bool internal);
+  void TagAlreadyRead(CScriptBlock& b, bool internal);
+  void TagHide(CScriptBlock& b, bool internal);
+  void SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable, int slotIn);
+
+  // InputTags.cpp
+  void TagKeyConfig(CScriptBlock& b, bool internal);
+  void TagMouse(CScriptBlock& b, bool internal);
+  void TagRClick(CScriptBlock& b, bool internal);
 
   // ControlTags.cpp
   void TagJump(CScriptBlock& b, bool internal);
@@ -175,7 +260,6 @@ private:
   void TagNothing(CScriptBlock& b, bool internal);
   void TagCaption(CScriptBlock& b, bool internal);
   void TagOpenBrowser(CScriptBlock& b, bool internal);
-  void TagMouse(CScriptBlock& b, bool internal);
   void TagDebugPrint(CScriptBlock& b, bool internal);
   void TagDebug(CScriptBlock& b, bool internal);
   void TagDebugReload(CScriptBlock& b, bool internal);
@@ -196,6 +280,34 @@ private:
   CCaret m_caret;
   std::deque<CCaret> m_callStack;
   uint32_t m_frameTime = 0;
+
+  CInput& m_input;
+  COrvantaKeyConfig m_keyConfig;
+  std::vector<std::function<void()>> m_deferred;
+  std::deque<CScriptBlock> m_handlerQueue;
+  CScriptBlock m_slots[SLOT_COUNT];
+  std::map<int, CScriptBlock> m_pushHandlers;
+
+  uint8_t m_automode = 0, m_automodeAllowed = 0;
+  uint8_t m_commandSkip = 0, m_controlSkip = 0, m_skipAllowed = 1;
+  uint8_t m_skipUnread = 0;              // command skip passes unread blocks
+  uint8_t m_stopByClick = 1, m_stopByStop = 1;
+  std::vector<std::string> m_syncse;     // effects that hold the auto-mode deadline
+  std::map<std::string, CIconInfo> m_icons; // by message layer
+
+  uint8_t m_alreadyReadTracking = 1;
+  AlreadyReadTable m_alreadyRead;
+  uint8_t m_alreadyReadMirror = 0;       // last value of s.status.alreadyread
+
+  uint8_t m_rclickEnabled = 0, m_rclickActive = 0;
+  int32_t m_rclickDepth = 0;             // calls made inside the routine
+  std::string m_rclickFile = "rclick.iet";
+  bool m_rclickServed = false;           // entered or left in this frame
+  uint8_t m_rclickRequest = 0, m_hideRequest = 0, m_backlogRequest = 0;
+  uint8_t m_hideAllowed = 0;
+  std::set<std::string> m_windowSet;     // layers faded out while hidden
+  std::string m_shownGlyph;              // id of the glyph on screen
+  int32_t m_videoSkipMode = 0;
   int32_t m_debugMode = 0;
   int32_t m_debugLevel = 0;
   std::string m_memoryLog;

@@ -23,9 +23,6 @@ void COrvanta::TagOpenBrowser(CScriptBlock& b, bool) {
         b.command.c_str(), url.c_str());
 }
 
-// The cursor moves once there is a window to move it in.
-void COrvanta::TagMouse(CScriptBlock&, bool) {}
-
 void COrvanta::TagDebugPrint(CScriptBlock& b, bool) {
   Log(Atoi(Param(b, "level", "0")), "%s(%d): %s %s", m_caret.file.c_str(), b.line, b.command.c_str(),
       Param(b, "data").c_str());
@@ -36,7 +33,9 @@ void COrvanta::TagDebug(CScriptBlock& b, bool) {
   if (Has(b, "level")) m_debugLevel = Atoi(Param(b, "level"));
 }
 
-void COrvanta::TagDebugReload(CScriptBlock&, bool) {
+void COrvanta::TagDebugReload(CScriptBlock&, bool) { DebugReload(); }
+
+void COrvanta::DebugReload() {
   ReloadScripts();
   ShowMessageBox("デバッグ",
                  "読み込み済みのスクリプトを全て破棄し、\n現在のスクリプトを再読み込みしました。\n"

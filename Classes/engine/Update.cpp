@@ -1,0 +1,281 @@
+// The frame update: per-frame services, the mode keys and the block loop
+// with its wait checks; state changes and the handler gate.
+//
+// Role queries run in a fixed order: a wheel notch goes to the first query
+// that sees it, while a key press stays visible to every query of a frame.
+#include "engine/Orvanta.h"
+
+namespace orvanta {
+
+namespace {
+constexpr int kF5 = 116;
+} // namespace
+
+void COrvanta::Update(uint32_t t) {
+  m_frameTime = t;
+  m_rclickServed = false;
+  std::vector<std::function<void()>> calls;
+  calls.swap(m_deferred);
+  for (auto& call : calls) call();
+  if (m_caret.state == STATUS_EXITING) return;
+  // Not yet built, in frame order: the stage's update pass (layer events),
+  // the music and effect managers, the process channel and debug server,
+  // clearing the click and rollover consumed flags, SyncSound, and the Lua
+  // onEnterFrame handler.
+
+  if (m_automode && m_keyConfig.IsRoleTriggered(m_stopByClick ? kRoleAutoStopByClick : kRoleAutoStop)) {
+    SetAutomode(false, false);
+    return;
+  }
+  if (m_commandSkip && m_keyConfig.IsRoleTriggered(kRoleSkipStop)) {
+    SetCommandSkip(false, false);
+    return;
+  }
+  bool held = m_keyConfig.IsRoleDown(kRoleSkipHold);
+  if (m_controlSkip && !held)
+    SetControlSkip(false, false);
+  else if (!m_controlSkip && held)
+    SetControlSkip(true, false);
+
+  for (;;) {
+    bool again;
+    switch (m_caret.state) {
+    case STATUS_RUNNING: again = RunPass(); break;
+    case STATUS_CLICK_WAIT:
+    case STATUS_STOPPED:
+    case STATUS_WAITING: again = CheckWait(); break;
+    case STATUS_TRANSITION:
+    case STATUS_HIDDEN:
+    case STATUS_BACKLOG:
+    case STATUS_VIDEO:
+    case STATUS_HTTP: again = OtherWaitPass(); break;
+    default: again = false; break; // dialog, loading, exiting, unknown
+    }
+    if (!again) return;
+  }
+}
+
+// Pending blocks first; at the end of a file (or at an index outside it)
+// return to the caller, or end the game at the outermost level.
+bool COrvanta::RunPass() {
+  if (!m_caret.pending.empty()) {
+    CScriptBlock block = std::move(m_caret.pending.front());
+    m_caret.pending.pop_front();
+    ExecuteBlock(block, false);
+    return m_caret.state == STATUS_RUNNING;
+  }
+  const BlockList* blocks = m_caret.file.empty() ? nullptr : Blocks(m_caret.file);
+  if (!blocks || m_caret.index < 0 || static_cast<std::size_t>(m_caret.index) >= blocks->size()) {
+    if (!Return()) return true;
+    SetState(STATUS_EXITING);
+    return false;
+  }
+  std::string file = m_caret.file;
+  int32_t index = m_caret.index;
+  TrackAlreadyRead((*blocks)[static_cast<std::size_t>(index)]);
+  // A mode handler run by the tracking may have moved the caret.
+  if (m_caret.file != file || m_caret.index != index || !m_caret.pending.empty())
+    return m_caret.state == STATUS_RUNNING;
+  blocks = Blocks(file);
+  CScriptBlock block = (*blocks)[static_cast<std::size_t>(index)];
+  ++m_caret.index;
+  ExecuteBlock(block, false);
+  return m_caret.state == STATUS_RUNNING;
+}
+
+// States 1 (click wait), 3 (stopped) and 4 (waiting).
+bool COrvanta::CheckWait() {
+  const int32_t state = m_caret.state;
+  if (state != STATUS_WAITING) {
+    for (const auto& [key, tag] : m_pushHandlers) {
+      if (!m_input.IsDownEdge(key)) continue;
+      CScriptBlock copy = tag;
+      if (!RunHandler(copy)) return false;
+    }
+  }
+  // The screen direction never changes on this platform, so the direction
+  // step (s.status.screendirection and the dirchg slot) never acts.
+
+  if (RightClickStep()) return true;
+
+  if (!m_rclickActive && ((m_hideAllowed && m_keyConfig.IsRoleTriggered(kRoleHide)) || m_hideRequest)) {
+    m_hideRequest = 0;
+    SetState(STATUS_HIDDEN);
+    // Display tree: SuspendDragging(true) on the root layer.
+    for (const std::string& id : m_windowSet) FadeOutLayer(id);
+    // Message layers: DisableLinks, FinishAppearAndRelayout and Appear of
+    // the hide list on the current one.
+    HideClickGlyph();
+    return false;
+  }
+
+  // Asked even when unused, so that it takes its wheel notch.
+  bool backlogRole = m_keyConfig.IsRoleTriggered(kRoleBacklog);
+  // The backlog (not yet built) allows role 5 and enters page mode; until it
+  // exists, EnterPageMode fails and a request is simply used up.
+  (void)backlogRole;
+  if (!m_rclickActive && m_backlogRequest) {
+    m_backlogRequest = 0;
+    return false;
+  }
+
+  if (m_keyConfig.IsRoleTriggered(kRoleAutoStart)) {
+    SetAutomode(true, false);
+    return false;
+  }
+  if (m_keyConfig.IsRoleTriggered(kRoleSkipStart)) {
+    SetCommandSkip(true, false);
+    return false;
+  }
+
+  if (m_debugMode != 0 && m_input.IsDownEdge(kF5)) DebugReload();
+
+  // Without message layers no text is ever appearing: every appear and
+  // vanish is finished, and FinishAppear has nothing to finish.
+  const bool appearFinished = true;
+  if (state == STATUS_CLICK_WAIT) {
+    if (m_keyConfig.IsRoleTriggered(kRoleProceed) || IsSkipping()) {
+      if (appearFinished) {
+        SetState(STATUS_RUNNING);
+        return true;
+      }
+      m_variables->SetInt("s.clickskip", 1);
+    }
+    if (appearFinished) {
+      ShowClickGlyph();
+      if (m_caret.waitDeadline == 0 && m_automode)
+        m_caret.waitDeadline = m_frameTime + static_cast<uint32_t>(m_variables->GetInt("s.automodewait"));
+    }
+  }
+
+  // The effect manager (not yet built) would hold the deadline in auto mode
+  // while an effect of the syncse list plays.
+  if (m_caret.waitDeadline != 0 && m_caret.waitDeadline < m_frameTime) {
+    SetState(STATUS_RUNNING);
+    return true;
+  }
+
+  // Appear and vanish waits end as the text is shown; a waited sound and a
+  // waited layer animation (effect manager and layers, not yet built)
+  // never run, so those waits end here too.
+  if (m_caret.appearWait || m_caret.vanishWait || m_caret.soundWait || m_caret.layerWait) {
+    SetState(STATUS_RUNNING);
+    return true;
+  }
+  return false;
+}
+
+// States 2, 5, 6, 7 and 8: one check each, then the frame is done.
+bool COrvanta::OtherWaitPass() {
+  switch (m_caret.state) {
+  case STATUS_TRANSITION:
+    if (m_keyConfig.IsRoleTriggered(kRoleProceed) || IsSkipping()) {
+      // Transitions: FinishTween of the transition tween, then CStage::Flip.
+      EndWait();
+      m_variables->SetInt("s.clickskip", 1);
+    }
+    break;
+  case STATUS_HIDDEN:
+    if (m_keyConfig.IsRoleTriggered(kRoleShow)) {
+      EndWait();
+      // Display tree: SuspendDragging(false) on the root layer.
+      for (const std::string& id : m_windowSet) FadeInLayer(id);
+      // Message layers: EnableLinks, FinishAppearAndRelayout and Appear of
+      // the show list on the current one.
+    }
+    break;
+  case STATUS_BACKLOG:
+    // The backlog's PageStep (roles 7 and 8) may also ask to leave.
+    if (m_keyConfig.IsRoleTriggered(kRoleBacklogClose)) {
+      EndWait();
+      // Display tree and message layers as for leaving the hidden state,
+      // with the backlog's hide set and companion layer; then ExitPage.
+    }
+    break;
+  case STATUS_VIDEO:
+    // The video player (not yet built) has no open video.
+    EndWait();
+    if ((m_videoSkipMode == 1 && (m_keyConfig.IsRoleTriggered(kRoleProceed) || IsSkipping())) ||
+        (m_videoSkipMode == 2 && m_keyConfig.IsRoleTriggered(kRoleRClick))) {
+      EndWait();
+      m_variables->SetInt("s.clickskip", 1);
+    }
+    break;
+  case STATUS_HTTP:
+    // The HTTP driver (not yet built) has no request pending.
+    EndWait();
+    break;
+  default: break;
+  }
+  return false;
+}
+
+void COrvanta::SetState(int32_t s) {
+  if (m_caret.state == STATUS_LOADING) return;
+  m_caret.Set(s);
+  switch (s) {
+  case STATUS_RUNNING:
+    m_caret.waitDeadline = 0;
+    m_caret.appearWait = m_caret.vanishWait = m_caret.soundWait = m_caret.layerWait = 0;
+    HideClickGlyph();
+    break;
+  case STATUS_CLICK_WAIT:
+  case STATUS_STOPPED:
+    // Save data: unless skipping, the autosave slot (autosave mode 2) and
+    // the global files when they changed.
+    break;
+  case STATUS_EXITING:
+    // Save data: the global files, unconditionally.
+    break;
+  case STATUS_HIDDEN: RunHandler(m_slots[SLOT_HIDE_IN]); break;
+  case STATUS_BACKLOG: RunHandler(m_slots[SLOT_BACKLOG_IN]); break;
+  default: break;
+  }
+  // Lua: onClickWait on entering state 1, onClickWaitOut on leaving it for 0.
+}
+
+void COrvanta::EndWait() {
+  int32_t old = m_caret.state;
+  m_caret.state = m_caret.previous;
+  std::deque<CScriptBlock> queue;
+  queue.swap(m_handlerQueue);
+  for (const CScriptBlock& tag : queue) RunHandler(tag);
+  if (old == STATUS_HIDDEN) RunHandler(m_slots[SLOT_HIDE_OUT]);
+  else if (old == STATUS_BACKLOG) RunHandler(m_slots[SLOT_BACKLOG_OUT]);
+}
+
+void COrvanta::OfferHandler(const CScriptBlock& tag) {
+  switch (m_caret.state) {
+  case STATUS_RUNNING:
+  case STATUS_CLICK_WAIT:
+  case STATUS_STOPPED:
+  case STATUS_WAITING: RunHandler(tag); break;
+  default: m_handlerQueue.push_back(tag); break;
+  }
+}
+
+// file/label jump (or call when "call" is not "0"); a handler tag alone
+// runs from an empty position above the current one, so that it returns
+// there when it ends.
+bool COrvanta::RunHandler(const CScriptBlock& tag) {
+  if (tag.command.empty()) return true;
+  bool hasHandler = Has(tag, "handler");
+  if (Has(tag, "file") || Has(tag, "label")) {
+    std::string file = Param(tag, "file"), label = Param(tag, "label");
+    bool call = Has(tag, "call") && Param(tag, "call") != "0";
+    if (call ? Call(file, label) : Jump(file, label)) {
+      Log(1, Text("%s(%d): [%s file=\"%s\" label=\"%s\"] 指定された場所は見つかりません。"),
+          m_caret.file.c_str(), tag.line, tag.command.c_str(), file.c_str(), label.c_str());
+      return true;
+    }
+  } else if (hasHandler) {
+    m_callStack.push_back(m_caret);
+    m_caret = CCaret();
+    if (m_rclickActive) ++m_rclickDepth;
+    m_variables->PushLocalScope();
+  }
+  if (hasHandler) m_caret.pending.emplace_back(Param(tag, "handler"), tag.parameters, tag.line);
+  return false;
+}
+
+} // namespace orvanta
