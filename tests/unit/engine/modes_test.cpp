@@ -1,0 +1,155 @@
+// Auto mode, command skip, control skip, the already-read record and the
+// right-click routine.
+#include "FrameFixture.h"
+
+using namespace orvanta;
+using namespace orvanta::test;
+
+// Auto mode needs an automode tag (or exec) before its key works; then a
+// click wait ends s.automodewait ms after it is reached, and any key of
+// the stop role ends auto mode without running a block in that frame.
+TEST_F(FrameTest, AutoMode) {
+  ASSERT_TRUE(Start("[var name=s.automodewait data=100]\n[@]\n[debugprint data=1]\n[automode]\n[@]\n"
+                    "[debugprint data=2]\n[@]\n[debugprint data=3]\n[@]\n[debugprint data=4]\n"));
+  Frame();
+  EXPECT_EQ(Frame({A}), "");
+  EXPECT_EQ(Var("s.status.automode"), 0);
+  EXPECT_EQ(Frame({LB}), "1");
+  EXPECT_EQ(Frame({A}), "");
+  EXPECT_EQ(Var("s.status.automode"), 1);
+  int reached = frame; // the deadline is set in the next frame's checks
+  std::string said;
+  while (said.empty() && frame < 100) said = Frame();
+  EXPECT_EQ(said, "2");
+  EXPECT_EQ(frame - reached, 8); // set at t, passed once 100 ms are over
+  EXPECT_EQ(Frame({SPACE}), ""); // stops auto mode: no block runs
+  EXPECT_FALSE(engine->IsAutomode());
+  EXPECT_EQ(Var("s.status.automode"), 0);
+  EXPECT_EQ(Idle(30), "");
+  EXPECT_EQ(State(), COrvanta::STATUS_CLICK_WAIT);
+}
+
+// stopbyclick=0 lets a left click proceed without stopping auto mode;
+// stop ends auto mode while stopbystop is on; exec starts it regardless.
+TEST_F(FrameTest, AutoModeSettings) {
+  ASSERT_TRUE(Start("[exec command=automode]\n[automode stopbyclick=0 stopbystop=0]\n[@]\n"
+                    "[debugprint data=1]\n[stop]\n"));
+  Frame();
+  EXPECT_TRUE(engine->IsAutomode());
+  EXPECT_EQ(Frame({LB}), "1");
+  EXPECT_TRUE(engine->IsAutomode());
+  ASSERT_TRUE(Start("[exec command=automode]\n[stop]\n"));
+  Frame();
+  EXPECT_FALSE(engine->IsAutomode());
+  ASSERT_TRUE(Start("[automode allow=0]\n[exec command=automode]\n[@]\n"));
+  Frame();
+  EXPECT_TRUE(engine->IsAutomode());
+}
+
+// s.status.alreadyread is 0 through the first pass and 1 through the
+// second; command skip stops at the first unread block, unless unread=1.
+TEST_F(FrameTest, AlreadyReadAndCommandSkip) {
+  ASSERT_TRUE(Start("*top\n[debugprint data=\"$s.status.alreadyread\"]\n[@]\n"
+                    "[debugprint data=\"$s.status.alreadyread\"]\n[@]\n"
+                    "[if estimate=\"$pass == 0\"]\n[var name=pass data=1]\n[jump label=top]\n[/if]\n"
+                    "[debugprint data=new]\n[@]\n[debugprint data=end]\n[@]\n"));
+  EXPECT_EQ(Frame(), "0");
+  EXPECT_EQ(Press(LB), "0");
+  EXPECT_EQ(Press(LB), "1");
+  EXPECT_EQ(Frame({SHIFT}), ""); // command skip on
+  EXPECT_EQ(Var("s.status.commandskip"), 1);
+  EXPECT_EQ(Idle(2), "1 new");   // through read waits; stops at the unread block
+  EXPECT_EQ(Var("s.status.commandskip"), 0);
+  EXPECT_EQ(Var("s.status.alreadyread"), 0);
+  EXPECT_EQ(Idle(5), "");
+  EXPECT_EQ(engine->AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+  ASSERT_TRUE(Start("[skip unread=1]\n[@]\n[debugprint data=a]\n[@]\n[debugprint data=b]\n[@]\n"
+                    "[debugprint data=c]\n[@]\n"));
+  Frame();
+  EXPECT_EQ(Frame({SHIFT}), "");
+  EXPECT_EQ(Idle(3), "a b c");
+  EXPECT_EQ(Frame({RET}), ""); // role 13 stops it, no block runs
+  EXPECT_EQ(Var("s.status.commandskip"), 0);
+}
+
+// alreadyread mode=0 stops recording; the tag itself is never recorded.
+TEST_F(FrameTest, AlreadyReadTrackingOff) {
+  ASSERT_TRUE(Start("[debugprint data=a]\n[alreadyread mode=0]\n[debugprint data=b]\n[alreadyread]\n"
+                    "[debugprint data=c]\n"));
+  Frame();
+  EXPECT_EQ(engine->AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 4}));
+}
+
+// Control skip lasts while Ctrl is held; skip allow=0 forbids both skips,
+// but exec command=skip toggles command skip even then (unread=1 keeps the
+// next unread block from ending it).
+TEST_F(FrameTest, ControlSkipAndSkipAllowed) {
+  ASSERT_TRUE(Start("[@]\n[debugprint data=1]\n[@]\n[debugprint data=2]\n[@]\n"));
+  Frame();
+  EXPECT_EQ(Frame({CTRL}), "1");
+  EXPECT_EQ(Var("s.status.controlskip"), 1);
+  EXPECT_TRUE(engine->IsSkipping());
+  EXPECT_EQ(Frame({CTRL}), "2"); // unread blocks do not stop it
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Var("s.status.controlskip"), 0);
+
+  ASSERT_TRUE(Start("[skip allow=0 unread=1]\n[@]\n[exec command=skip]\n[@]\n[exec command=skip]\n[@]\n"));
+  Frame();
+  EXPECT_EQ(Frame({CTRL}), "");
+  EXPECT_EQ(Frame({SHIFT}), "");
+  EXPECT_FALSE(engine->IsControlSkip());
+  EXPECT_FALSE(engine->IsCommandSkip());
+  Press(LB);
+  EXPECT_TRUE(engine->IsCommandSkip());
+  EXPECT_FALSE(engine->IsSkipping());
+  Press(LB);
+  EXPECT_FALSE(engine->IsCommandSkip());
+}
+
+// The right-click key calls rclick.iet over a click wait, whose return
+// comes back to the wait; role 2 inside it unwinds nested calls to its
+// label leave. Entering and leaving take one frame each.
+TEST_F(FrameTest, RightClickRoutine) {
+  Write("rclick.iet", "[debugprint data=menu]\n[call label=nested]\n[debugprint data=notreached]\n"
+                      "*leave\n[debugprint data=leave]\n[return]\n"
+                      "*nested\n[debugprint data=nested]\n[@]\n[return]\n");
+  ASSERT_TRUE(Start("[@]\n[debugprint data=a]\n[rclick]\n[@]\n[debugprint data=b]\n[@]\n[debugprint data=c]\n"));
+  Frame();
+  EXPECT_EQ(Press(RB), ""); // not enabled yet
+  EXPECT_EQ(Press(LB), "a");
+  EXPECT_EQ(Frame({RB}), "menu nested");
+  EXPECT_TRUE(engine->IsRightClickActive());
+  EXPECT_EQ(engine->RightClickDepth(), 1);
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Frame({ESC}), "leave");
+  EXPECT_FALSE(engine->IsRightClickActive());
+  EXPECT_EQ(State(), COrvanta::STATUS_CLICK_WAIT);
+  EXPECT_EQ(Idle(3), "");
+  EXPECT_EQ(Frame({LB}), "b");
+
+  // exec command=rclick opens it without the key; a depth larger than the
+  // stack (a loaded slot) stops unwinding at the empty stack.
+  Write("rclick.iet", "[debugprint data=menu]\n[@]\n*leave\n[debugprint data=leave]\n[stop]\n");
+  ASSERT_TRUE(Start("[exec command=rclick]\n[debugprint data=back]\n[@]\n"));
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Frame(), "menu");
+  engine->SetRightClickDepth(5);
+  EXPECT_EQ(Frame({BS}), "leave");
+  EXPECT_TRUE(engine->CallStack().empty());
+  EXPECT_EQ(engine->RightClickDepth(), 0);
+  EXPECT_EQ(State(), COrvanta::STATUS_STOPPED);
+}
+
+// exec hide hides the message layers at the next frame, while hiding is
+// not even allowed; role 4 shows them and the wait ends at its deadline.
+TEST_F(FrameTest, ExecHide) {
+  ASSERT_TRUE(Start("[exec command=hide]\n[debugprint data=shown]\n"));
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(State(), COrvanta::STATUS_HIDDEN);
+  EXPECT_EQ(Idle(3), "");
+  EXPECT_EQ(Frame({SPACE}), "");
+  EXPECT_EQ(State(), COrvanta::STATUS_WAITING);
+  EXPECT_EQ(Frame(), "shown");
+}
