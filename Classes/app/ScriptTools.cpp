@@ -2,17 +2,18 @@
 
 #include "app/Boot.h"
 #include "app/DynamicVariables.h"
-#include "engine/Orvanta.h"
+#include "app/MainWindow.h"
 #include "file/PackFile.h"
+#include "input/Input.h"
+#include "platform/Window.h"
 #include "script/OrvantaParser.h"
 #include "util/Charset.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -110,22 +111,32 @@ bool DumpScript(const std::string& name, bool onDisk, std::FILE* out) {
   return false;
 }
 
-// Stand-in for the window's frame loop: one engine update per frame at 60
-// frames per second until the game ends or the frame limit is reached.
-bool RunGame(const LaunchOptions& options) {
-  COrvanta engine;
-  if (engine.Initialize()) return true;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    // Milliseconds since start, never 0.
-    auto elapsed = options.virtualClock ? std::chrono::milliseconds(frame * 1000LL / 60)
-                                        : std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    engine.Update(static_cast<uint32_t>(elapsed.count()) + 1);
-    if (engine.State() == COrvanta::STATUS_EXITING) break;
-    if (!options.virtualClock) std::this_thread::sleep_until(start + std::chrono::microseconds((frame + 1) * 1000000LL / 60));
+bool RunGame(const LaunchOptions& options, std::vector<ScriptedEvent> input) {
+  std::string error;
+  if (InitWindowSystem(options.headless, error)) {
+    std::fprintf(stderr, "orvanta: cannot open a window: %s\n", error.c_str());
+    return true;
   }
+  CDynamicVariables& store = CDynamicVariables::Instance();
+  uint32_t style = store.GetBool("ini.Frameless")   ? WS_POPUP
+                   : store.GetBool("ini.Resizable") ? WS_OVERLAPPEDWINDOW
+                                                    : WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  auto window = std::make_unique<CMainWindow>();
+  if (window->Create(kCentred, kCentred, store.GetInt("ini.Width"), store.GetInt("ini.Height"), 1, "Orvanta", "",
+                     style, SW_SHOWNORMAL, 0))
+    return true;
+  CScriptedInput scripted(std::move(input));
+  scripted.SetMoveCursor([](int x, int y) { CInput::Create().SetCursor(x, y); });
+  window->Fps().SetVirtualClock(options.virtualClock);
+  window->SetFrameLimit(options.frames);
+  window->SetScriptedInput(&scripted, window->GetHandle());
+  window->Run();
   return false;
+}
+
+void ShutdownGame() {
+  CInput::Destroy();
+  QuitWindowSystem();
 }
 
 } // namespace orvanta

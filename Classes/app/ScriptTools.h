@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app/Launcher.h"
+#include "platform/ScriptedInput.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -18,8 +20,13 @@ bool CheckScripts(const std::string& gameFolder, std::FILE* out);
 // game file name. True when the script cannot be read.
 bool DumpScript(const std::string& name, bool onDisk, std::FILE* out);
 
-// Runs the game configured by the start-up sequence. True when it cannot
-// start (the start script cannot be read).
-bool RunGame(const LaunchOptions& options);
+// Runs the game configured by the start-up sequence in its main window
+// until the window closes, then deletes the window and the engine. True
+// when it cannot start (no window, or the start script cannot be read).
+bool RunGame(const LaunchOptions& options, std::vector<ScriptedEvent> input);
+
+// The rest of shutdown after RunGame and the process store: the input
+// object and the window system.
+void ShutdownGame();
 
 } // namespace orvanta

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvanta: game folder not found: %s\n", game.c_str());
     return 1;
   }
+  std::vector<ScriptedEvent> input;
+  if (!options.input.empty()) {
+    std::ifstream in(options.input, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) error = "cannot read";
+    else ParseScriptedInput(text, input, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "orvanta: --input %s: %s\n", options.input.c_str(), error.c_str());
+      return 2;
+    }
+  }
+
   bool tool = options.check || !options.dumpScript.empty();
   SetMessageBoxHeadless(options.headless || tool);
 
@@ -76,11 +90,12 @@ int main(int argc, char** argv) {
       status = CheckScripts(game, stdout) ? 1 : 0;
     } else if (!options.dumpScript.empty()) {
       status = DumpScript(dumpPath.empty() ? options.dumpScript : dumpPath, !dumpPath.empty(), stdout) ? 1 : 0;
-    } else if (RunGame(options)) {
+    } else if (RunGame(options, std::move(input))) {
       ShowMessageBox(kStartupErrorCaption, kStartupErrorText, MB_ICONERROR);
       status = 1;
     }
   }
   CDynamicVariables::DestroyInstance();
+  ShutdownGame();
   return status;
 }

@@ -1,0 +1,123 @@
+#include "app/MainWindow.h"
+
+#include "app/DynamicVariables.h"
+#include "engine/Orvanta.h"
+#include "input/Input.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+namespace orvanta {
+
+namespace {
+
+const char kDesktopTooSmall[] = "デスクトップ解像度が不足しているため起動できません。";
+constexpr uint32_t kSizingStyles = WS_THICKFRAME | WS_MAXIMIZEBOX;
+constexpr uintptr_t VK_RETURN = 13, VK_F4 = 115;
+
+} // namespace
+
+CMainWindow::CMainWindow() = default;
+
+CMainWindow::~CMainWindow() {
+  m_engine.reset();
+  Destroy();
+}
+
+bool CMainWindow::Create(int x, int y, int width, int height, int icon, const std::string& className,
+                         const std::string& title, uint32_t style, int showCommand, WindowHandle parent) {
+  if (CGameWindow::Create(x, y, width, height, icon, className, title, style, showCommand, parent)) return true;
+  CDynamicVariables& store = CDynamicVariables::Instance();
+  SetFixedAspect(store.GetBool("ini.FixedAspectRatio"));
+  m_screenSaver = store.GetBool("ini.ScreenSaver");
+  m_input = &CInput::Create();
+  m_engine = std::make_unique<COrvanta>();
+  if (UsesSoftwareRenderer()) {
+    // The software renderer draws at the requested size only.
+    if (GetWidth() != width || GetHeight() != height) {
+      ShowMessageBox("", kDesktopTooSmall, MB_OK);
+      return true;
+    }
+    SetPosition(GetX(), GetY(), GetWidth(), GetHeight(), GetStyle() & ~kSizingStyles);
+  }
+  return m_engine->Initialize();
+}
+
+// The stage will tell which renderer it got; until it exists, frames are
+// drawn in software when that is forced or the run is headless.
+bool CMainWindow::UsesSoftwareRenderer() const {
+  return IsHeadless() || CDynamicVariables::Instance().GetBool("ini.ForceSoftwareRender");
+}
+
+void CMainWindow::Update() {
+  uint32_t t = m_fps.GetTime();
+  // The process-wide tween registry advances to t here once tweens exist.
+  if (m_engine->State() != COrvanta::STATUS_DIALOG) m_input->Update(t);
+  m_engine->Update(t);
+  if (m_engine->State() == COrvanta::STATUS_EXITING) Close();
+  m_fps.SetNoWait(m_engine->IsSkipping());
+  if (m_engine->Caption() != m_caption) {
+    m_caption = m_engine->Caption();
+    SetNativeWindowTitle(GetHandle(), m_caption);
+  }
+}
+
+void CMainWindow::Render() {
+  // The stage renders the frame here once it exists.
+}
+
+bool CMainWindow::OnMessage(CWindow& window, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                            intptr_t& result) {
+  CGameWindow::OnMessage(window, message, wparam, lparam, result);
+  switch (message) {
+  case WM_DESTROY:
+    // Posted, so it may come more than once: the game closes once.
+    if (m_destroyed) return false;
+    m_destroyed = true;
+    if (m_engine && m_engine->State() != COrvanta::STATUS_EXITING) {
+      // The engine's window-closing work (autosave, global data) runs here
+      // once save data exists.
+    }
+    PostQuitMessage(0);
+    return false;
+  case WM_SIZE:
+    if (m_engine && !UsesSoftwareRenderer() && wparam == SIZE_MAXIMIZED) ToggleFullscreen();
+    // The stage refits to the new client size here once it exists.
+    return false;
+  case WM_CLOSE:
+    Close();
+    return false;
+  case WM_KEYDOWN:
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+    if (m_screenSaver) Close();
+    return false;
+  case WM_SYSKEYDOWN:
+    if (m_screenSaver) Close();
+    if (wparam == VK_RETURN) {
+      if (!UsesSoftwareRenderer()) ToggleFullscreen();
+    } else if (wparam == VK_F4) {
+      Close();
+    }
+    return false;
+  case WM_MOUSEMOVE:
+    if (m_screenSaver) {
+      int x = LoWord(lparam), y = HiWord(lparam);
+      if (!m_firstMoveX && !m_firstMoveY) {
+        m_firstMoveX = x;
+        m_firstMoveY = y;
+      } else if (x != m_firstMoveX || y != m_firstMoveY) {
+        Close();
+      }
+    }
+    return false;
+  case WM_MOUSEWHEEL:
+    if (m_screenSaver) Close();
+    if (m_input) m_input->PushWheelDelta(WheelDelta(wparam));
+    return false;
+  default:
+    return true;
+  }
+}
+
+} // namespace orvanta

@@ -1,0 +1,49 @@
+// The game's window: runs the frame loop around the engine, owns the
+// engine, and handles closing, full screen, the wheel and screen-saver
+// input.
+#pragma once
+
+#include "app/GameApplication.h"
+#include "app/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace orvanta {
+
+class CInput;
+class COrvanta;
+
+class CMainWindow : public CGameApplication, public CGameWindow {
+public:
+  CMainWindow();
+  // Deletes the engine, then the window.
+  ~CMainWindow() override;
+
+  // Creates the window, the input object and the engine, and starts the
+  // boot script. True on failure.
+  bool Create(int x, int y, int width, int height, int icon, const std::string& className, const std::string& title,
+              uint32_t style, int showCommand, WindowHandle parent) override;
+  void Update() override;
+  void Render() override;
+  bool OnMessage(CWindow& window, uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t& result) override;
+
+  COrvanta* Engine() { return m_engine.get(); }
+
+protected:
+  // --frames: the game is closed as the player would close it.
+  void OnFrameLimit() override { PostMessage(GetHandle(), WM_CLOSE); }
+
+private:
+  bool UsesSoftwareRenderer() const;
+  void Close() { PostMessage(GetHandle(), WM_DESTROY); }
+
+  CInput* m_input = nullptr;
+  std::unique_ptr<COrvanta> m_engine;
+  bool m_screenSaver = false;
+  int m_firstMoveX = 0, m_firstMoveY = 0; // screen-saver mode: first pointer position
+  bool m_destroyed = false;
+  std::string m_caption;
+};
+
+} // namespace orvanta
