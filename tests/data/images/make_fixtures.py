@@ -168,8 +168,9 @@ def main():
     run(im, "-size", "37x21", "gradient:#204080-#f0c010", "-swirl", "90", src("photo.ppm"))
     run(im, src("photo.ppm"), "-quality", "85", "-sampling-factor", "2x2", out("jpeg_color.jpg"))
     run(im, src("photo.ppm"), "-colorspace", "Gray", "-quality", "90", out("jpeg_grey.jpg"))
-    run(im, "-size", "37x21", "gradient:black-white", "-rotate", "0", "-colorspace", "Gray",
+    run(im, "-size", "37x21", "gradient:black-white", "-colorspace", "Gray",
         "-quality", "90", out("jpeg_alpha.jpg"))
+    run(im, "-size", "20x10", "gradient:black-white", "-colorspace", "Gray", out("jpeg_alpha_small.jpg"))
     for name in ("jpeg_color", "jpeg_grey", "jpeg_alpha"):
         ext = ".ppm" if name == "jpeg_color" else ".pgm"
         run("djpeg", "-dct", "fast", "-nosmooth", "-outfile", out(name + ext), out(name + ".jpg"))
