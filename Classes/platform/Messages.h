@@ -1,6 +1,6 @@
 // Window messages. The engine keeps the Win32 message numbers; the platform
 // layer translates window-system events into them and queues the messages
-// the engine posts, in one order.
+// the engine posts. Posted messages are taken before window-system events.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,7 @@ inline int HiWord(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF);
 inline uintptr_t MakeWheelWParam(int delta) { return static_cast<uintptr_t>((delta & 0xFFFF) << 16); }
 inline int WheelDelta(uintptr_t w) { return static_cast<int16_t>((w >> 16) & 0xFFFF); }
 
-// Queues a message behind every event already waiting.
+// Queues a message behind the messages already posted.
 void PostMessage(WindowHandle window, uint32_t id, uintptr_t wparam = 0, intptr_t lparam = 0);
 // Queues WM_QUIT (wParam: the exit code) for no window.
 void PostQuitMessage(int code);

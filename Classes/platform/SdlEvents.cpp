@@ -1,5 +1,7 @@
-// SDL events as window messages, and the queue of posted messages (SDL
-// user events, so that both keep one order).
+// SDL events as window messages, and the queue of posted messages. Posted
+// messages come first, as on Windows; they are kept here rather than as SDL
+// user events, which SDL holds back until the next polling loop when they
+// are pushed during one.
 #include "platform/Messages.h"
 
 #include "platform/InputState.h"
@@ -9,13 +11,14 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <map>
 
 namespace orvanta {
 
 namespace {
 
-Uint32 g_postedType = 0;
+std::deque<Message> g_posted;
 
 // A WM_SIZING in flight: its handler may change the proposed rectangle,
 // which the next read of the queue applies to the window.
@@ -30,11 +33,6 @@ PendingSizing g_sizing;
 
 // Client rectangles as last seen, to tell which border a resize moved.
 std::map<WindowHandle, WindowRect> g_known;
-
-Uint32 PostedType() {
-  if (!g_postedType) g_postedType = SDL_RegisterEvents(1);
-  return g_postedType;
-}
 
 uint32_t StyleOf(SDL_Window* w) {
   Uint32 f = SDL_GetWindowFlags(w);
@@ -171,11 +169,6 @@ bool ButtonEvent(const SDL_MouseButtonEvent& e, Message& out) {
 }
 
 bool Translate(const SDL_Event& e, Message& out) {
-  if (e.type == PostedType()) {
-    out = {e.user.windowID, static_cast<uint32_t>(e.user.code), reinterpret_cast<uintptr_t>(e.user.data1),
-           reinterpret_cast<intptr_t>(e.user.data2)};
-    return true;
-  }
   switch (e.type) {
   case SDL_QUIT:
     // Closing from outside (also SIGINT and SIGTERM) closes the main window.
@@ -214,13 +207,7 @@ bool Translate(const SDL_Event& e, Message& out) {
 } // namespace
 
 void PostMessage(WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam) {
-  SDL_Event e{};
-  e.type = PostedType();
-  e.user.windowID = window;
-  e.user.code = static_cast<Sint32>(id);
-  e.user.data1 = reinterpret_cast<void*>(wparam);
-  e.user.data2 = reinterpret_cast<void*>(lparam);
-  SDL_PushEvent(&e);
+  g_posted.push_back({window, id, wparam, lparam});
 }
 
 void PostText(WindowHandle window, std::string_view utf8) {
@@ -232,9 +219,15 @@ void PostQuitMessage(int code) { PostMessage(0, WM_QUIT, static_cast<uintptr_t>(
 bool PeekMessage(Message& out) {
   ApplySizing();
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  for (;;) {
+    if (!g_posted.empty()) {
+      out = g_posted.front();
+      g_posted.pop_front();
+      return true;
+    }
+    if (!SDL_WasInit(SDL_INIT_EVENTS) || !SDL_PollEvent(&e)) return false;
     if (Translate(e, out)) return true;
-  return false;
+  }
 }
 
 } // namespace orvanta
