@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   libssl-dev
+  xvfb xauth x11-utils xdotool
 )
 
 missing=()
