@@ -1,10 +1,15 @@
 #include "app/MainWindow.h"
 
+#include "GRAPHICS/Capture.h"
+#include "GRAPHICS/Stage.h"
 #include "app/DynamicVariables.h"
 #include "engine/Orvanta.h"
 #include "input/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/RenderWindow.h"
 #include "platform/Window.h"
+
+#include <cstdio>
 
 namespace orvanta {
 
@@ -30,7 +35,8 @@ bool CMainWindow::Create(int x, int y, int width, int height, int icon, const st
   SetFixedAspect(store.GetBool("ini.FixedAspectRatio"));
   m_screenSaver = store.GetBool("ini.ScreenSaver");
   m_input = &CInput::Create();
-  m_engine = std::make_unique<COrvanta>();
+  m_renderWindow = std::make_unique<CNativeRenderWindow>(GetHandle());
+  m_engine = std::make_unique<COrvanta>(m_renderWindow.get());
   if (UsesSoftwareRenderer()) {
     // The software renderer draws at the requested size only.
     if (GetWidth() != width || GetHeight() != height) {
@@ -62,7 +68,22 @@ void CMainWindow::Update() {
 }
 
 void CMainWindow::Render() {
-  // The stage renders the frame here once it exists.
+  m_engine->Stage().Render();
+  WriteScreenshots();
+}
+
+// A request for a frame whose drawing was skipped takes the next one.
+void CMainWindow::WriteScreenshots() {
+  for (auto it = m_screenshots.begin(); it != m_screenshots.end();) {
+    if (it->frame > FrameCount()) {
+      ++it;
+      continue;
+    }
+    CSurface frame;
+    if (m_engine->Stage().Renderer().Capture(frame) || WritePngFile(frame, it->file))
+      std::fprintf(stderr, "orvanta: cannot write screenshot %s\n", it->file.c_str());
+    it = m_screenshots.erase(it);
+  }
 }
 
 bool CMainWindow::OnMessage(CWindow& window, uint32_t message, uintptr_t wparam, intptr_t lparam,
@@ -81,7 +102,7 @@ bool CMainWindow::OnMessage(CWindow& window, uint32_t message, uintptr_t wparam,
     return false;
   case WM_SIZE:
     if (m_engine && !UsesSoftwareRenderer() && wparam == SIZE_MAXIMIZED) ToggleFullscreen();
-    // The stage refits to the new client size here once it exists.
+    if (m_engine) m_engine->Stage().OnResize();
     return false;
   case WM_CLOSE:
     Close();

@@ -4,15 +4,18 @@
 #pragma once
 
 #include "app/GameApplication.h"
+#include "app/Launcher.h"
 #include "app/Window.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
 class CInput;
 class COrvanta;
+class IRenderWindow;
 
 class CMainWindow : public CGameApplication, public CGameWindow {
 public:
@@ -29,6 +32,8 @@ public:
   bool OnMessage(CWindow& window, uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t& result) override;
 
   COrvanta* Engine() { return m_engine.get(); }
+  // Frames to write as PNG once they are rendered (--screenshot).
+  void SetScreenshots(std::vector<ScreenshotRequest> list) { m_screenshots = std::move(list); }
 
 protected:
   // --frames: the game is closed as the player would close it.
@@ -38,8 +43,12 @@ private:
   bool UsesSoftwareRenderer() const;
   void Close() { PostMessage(GetHandle(), WM_DESTROY); }
 
+  void WriteScreenshots();
+
   CInput* m_input = nullptr;
+  std::unique_ptr<IRenderWindow> m_renderWindow;
   std::unique_ptr<COrvanta> m_engine;
+  std::vector<ScreenshotRequest> m_screenshots;
   bool m_screenSaver = false;
   int m_firstMoveX = 0, m_firstMoveY = 0; // screen-saver mode: first pointer position
   bool m_destroyed = false;

@@ -129,6 +129,7 @@ bool RunGame(const LaunchOptions& options, std::vector<ScriptedEvent> input) {
   scripted.SetMoveCursor([](int x, int y) { CInput::Create().SetCursor(x, y); });
   window->Fps().SetVirtualClock(options.virtualClock);
   window->SetFrameLimit(options.frames);
+  window->SetScreenshots(options.screenshots);
   window->SetScriptedInput(&scripted, window->GetHandle());
   window->Run();
   return false;

@@ -1,6 +1,7 @@
 #include "engine/Orvanta.h"
 
 #include "app/Boot.h"
+#include "GRAPHICS/Stage.h"
 #include "app/DynamicVariables.h"
 #include "file/PackFile.h"
 #include "util/LocalText.h"
@@ -9,12 +10,13 @@
 
 namespace orvanta {
 
-COrvanta::COrvanta()
+COrvanta::COrvanta(IRenderWindow* window)
     : m_tags(11),
       m_variables(std::make_unique<COrvantaVariables>()),
       m_random(static_cast<uint32_t>(std::time(nullptr))),
       m_input(CInput::Create()),
-      m_keyConfig(m_input) {
+      m_keyConfig(m_input),
+      m_stage(std::make_unique<CStage>(window)) {
   m_variables->AddQuote('\'');
   RegisterTags();
 }
@@ -57,6 +59,15 @@ void COrvanta::RegisterTags() {
       {"hide", &COrvanta::TagHide},
       {"rclick", &COrvanta::TagRClick},
       {"keyconfig", &COrvanta::TagKeyConfig},
+      {"lyc", &COrvanta::TagLyc},
+      {"lyprop", &COrvanta::TagLyprop},
+      {"lydel", &COrvanta::TagLydel},
+      {"animedel", &COrvanta::TagLydel},
+      {"lydrag", &COrvanta::TagLydrag},
+      {"flip", &COrvanta::TagFlip},
+      {"takess", &COrvanta::TagTakess},
+      {"savess", &COrvanta::TagSavess},
+      {"trans", &COrvanta::TagTrans},
   };
   for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
   m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);
@@ -93,6 +104,7 @@ bool COrvanta::Initialize() {
   m_syncse.clear();
   m_hideAllowed = 0;
   m_windowSet.clear();
+  m_stage->ResetLayers();
   m_debugMode = store.GetInt("ini.DebugMode");
   m_debugLevel = store.GetInt("ini.DebugLevel");
   m_tagIni = COrvantaParser::LoadTagIni();

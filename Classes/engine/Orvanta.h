@@ -25,6 +25,9 @@
 
 namespace orvanta {
 
+class CStage;
+class IRenderWindow;
+
 class COrvanta : public CVarTag::IHost {
 public:
   // Interpreter states; the caret holds one.
@@ -106,7 +109,8 @@ public:
   // Keeps at most this much of the debug-mode-2 log while nothing sends it.
   static constexpr std::size_t kMemoryLogLimit = 1 << 20;
 
-  COrvanta();
+  // The stage draws for window (none: an empty software frame).
+  explicit COrvanta(IRenderWindow* window = nullptr);
   ~COrvanta() override;
   COrvanta(const COrvanta&) = delete;
   COrvanta& operator=(const COrvanta&) = delete;
@@ -164,6 +168,7 @@ public:
   const AlreadyReadTable& AlreadyRead() const { return m_alreadyRead; }
   AlreadyReadTable& AlreadyRead() { return m_alreadyRead; }
 
+  CStage& Stage() { return *m_stage; }
   COrvantaKeyConfig& KeyConfig() { return m_keyConfig; }
   CScriptBlock& HandlerSlot(int slot) { return m_slots[slot]; }
   std::map<int, CScriptBlock>& PushHandlers() { return m_pushHandlers; }
@@ -268,6 +273,19 @@ private:
   // FileTag.cpp
   void TagFile(CScriptBlock& b, bool internal);
 
+  // LayerTags.cpp
+  void TagLyc(CScriptBlock& b, bool internal);
+  void TagLyprop(CScriptBlock& b, bool internal);
+  void TagLydel(CScriptBlock& b, bool internal);
+  void TagLydrag(CScriptBlock& b, bool internal);
+  void TagFlip(CScriptBlock& b, bool internal);
+  void TagTakess(CScriptBlock& b, bool internal);
+  void TagSavess(CScriptBlock& b, bool internal);
+  void TagTrans(CScriptBlock& b, bool internal);
+  // Removes the layer at id with its descendants (and their records unless
+  // replaying); false when there was none.
+  bool DeleteLayer(const std::string& id, bool internal);
+
   std::unordered_map<std::string, Handler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;
   std::mt19937 m_random;
@@ -283,6 +301,7 @@ private:
 
   CInput& m_input;
   COrvantaKeyConfig m_keyConfig;
+  std::unique_ptr<CStage> m_stage;
   std::vector<std::function<void()>> m_deferred;
   std::deque<CScriptBlock> m_handlerQueue;
   CScriptBlock m_slots[SLOT_COUNT];

@@ -1,0 +1,134 @@
+// Layer tags: lyc, lyprop, lydel/animedel, lydrag; flip, trans; takess,
+// savess.
+#include "engine/Orvanta.h"
+
+#include <cstdlib>
+
+#include "GRAPHICS/Stage.h"
+#include "GRAPHICS/SurfaceManager.h"
+
+namespace orvanta {
+
+namespace {
+const char kNoFile[] = "%s(%d): [%s file=\"%s\"] 指定されたファイルは見つからないか、非対応形式です。";
+const char kNoMask[] = "%s(%d): [%s mask=\"%s\"] 指定されたファイルは見つからないか、非対応形式です。";
+const char kNoLayer[] = "%s(%d): [%s id=\"%s\"] 指定されたレイヤーが見つかりません。";
+} // namespace
+
+bool COrvanta::DeleteLayer(const std::string& id, bool internal) {
+  const std::shared_ptr<COrvantaLayer>& root = m_stage->Root();
+  if (!root->GetLayer(id)) return false;
+  COrvantaLayer::NodeMap doomed;
+  root->CollectAll(id, doomed);
+  root->SetLayer(id, nullptr);
+  if (!internal)
+    for (const auto& [name, node] : doomed) m_stage->LayerRecords().Erase(name);
+  if (m_debugMode) {
+    Log(3, "%s", m_stage->Surfaces()->ReportActive().c_str());
+    Log(3, "%s", m_stage->Surfaces()->ReportCache().c_str());
+  }
+  return true;
+}
+
+void COrvanta::TagLyc(CScriptBlock& b, bool internal) {
+  CStage& stage = *m_stage;
+  CSurfaceManager& cache = *stage.Surfaces();
+  std::string id = Param(b, "id"), file = Param(b, "file");
+  SurfacePtr image = file.empty() ? nullptr : cache.Get(file);
+  if (!image && Has(b, "width") && Has(b, "height") && Has(b, "color")) {
+    // A plain colour: six hex digits are an opaque X8 colour, eight ARGB.
+    std::string color = Param(b, "color");
+    image = stage.SurfaceFactory()->Create();
+    if (image->Init(Atoi(Param(b, "width")), Atoi(Param(b, "height")),
+                    color.size() == 6 ? ISurface::PF_X8R8G8B8 : ISurface::PF_A8R8G8B8)) {
+      image.reset();
+    } else {
+      image->Lock();
+      image->Fill(uint32_t(std::strtoul(color.c_str(), nullptr, 16)));
+      image->CommitPixels();
+      image->Unlock();
+    }
+  }
+  if (!image) {
+    Log(1, Text(kNoFile), m_caret.file.c_str(), b.line, b.command.c_str(), file.c_str());
+    return;
+  }
+  SurfacePtr mask;
+  if (Has(b, "mask")) {
+    std::string name = Param(b, "mask");
+    mask = name.empty() ? nullptr : cache.Get(name);
+    if (!mask || mask->GetFormat() != ISurface::PF_A8) {
+      Log(1, Text(kNoMask), m_caret.file.c_str(), b.line, b.command.c_str(), name.c_str());
+      if (mask) cache.Release(mask.get());
+      cache.Release(image.get());
+      return;
+    }
+  }
+  image->PrepareForLayer();
+  LayerPtr layer = stage.LayerFactory()->Create();
+  layer->SetSurface(image);
+  if (mask) {
+    layer->SetMask(mask);
+    // A mask of another size is not used: it goes back to the cache now,
+    // as the node only gives back what its layers hold.
+    if (layer->GetMask() != mask) cache.Release(mask.get());
+  }
+  layer->SetAnchorX(layer->GetWidth() / 2);
+  layer->SetAnchorY(layer->GetHeight() / 2);
+  DeleteLayer(id, internal);
+  stage.Root()->SetLayer(id, std::make_shared<COrvantaLayer>(layer, stage.Surfaces()));
+  if (!internal) stage.LayerRecords().Set(id, b);
+}
+
+void COrvanta::TagLyprop(CScriptBlock& b, bool internal) {
+  std::string id = Param(b, "id");
+  std::shared_ptr<CLayerSet> node = id == "!" ? m_stage->Root() : m_stage->Root()->GetLayer(id);
+  auto* layer = dynamic_cast<COrvantaLayer*>(node.get());
+  // Message layers ("~name") join here once they exist.
+  if (!layer) {
+    Log(2, Text(kNoLayer), m_caret.file.c_str(), b.line, b.command.c_str(), id.c_str());
+    return;
+  }
+  layer->ApplyProperties(b.parameters);
+  if (Has(b, "clickablethreshold")) layer->SetClickableThreshold(Atoi(Param(b, "clickablethreshold")));
+  if (Has(b, "draggable")) layer->SetDraggable(Param(b, "draggable") != "0");
+  if (Has(b, "alpha")) layer->SetOwnAlpha(Atoi(Param(b, "alpha")));
+  if (!internal) m_stage->LayerRecords().Append(id, b);
+}
+
+void COrvanta::TagLydel(CScriptBlock& b, bool internal) { DeleteLayer(Param(b, "id"), internal); }
+
+void COrvanta::TagLydrag(CScriptBlock& b, bool) {
+  std::string id = Param(b, "id");
+  std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);
+  if (!node) {
+    Log(2, Text(kNoLayer), m_caret.file.c_str(), b.line, b.command.c_str(), id.c_str());
+    return;
+  }
+  node->StartDrag();
+}
+
+void COrvanta::TagFlip(CScriptBlock&, bool) { m_stage->Flip(); }
+
+// Every transition type shows the new picture at once for now, and the
+// interpreter waits until the next frame.
+void COrvanta::TagTrans(CScriptBlock& b, bool) {
+  std::string type = Param(b, "type");
+  if (type != "0" && type != "1" && type != "2") return;
+  m_stage->Flip();
+  SetState(STATUS_WAITING);
+  m_caret.waitDeadline = m_frameTime;
+}
+
+void COrvanta::TagTakess(CScriptBlock&, bool) { m_stage->TakeScreenshot(); }
+
+void COrvanta::TagSavess(CScriptBlock& b, bool) {
+  std::string file = Param(b, "file");
+  int width = Has(b, "width") ? Atoi(Param(b, "width")) : m_stage->GetWidth();
+  int height = Has(b, "height") ? Atoi(Param(b, "height")) : m_stage->GetHeight();
+  m_stage->SaveScreenshot(file, width, height);
+  // A layer made from this file later shows the new picture.
+  m_stage->Surfaces()->Uncache(file);
+}
+
+} // namespace orvanta
