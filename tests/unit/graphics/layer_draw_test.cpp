@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GRAPHICS/Layer.h"
+#include "GRAPHICS/soft/NullRenderer.h"
+
+using namespace orvanta;
+
+namespace {
+
+// A layer drawing into its own target of w x h, cleared to black.
+struct Scene {
+  std::shared_ptr<CNullRenderer> renderer = std::make_shared<CNullRenderer>();
+  CSurface target;
+  std::shared_ptr<CLayer> layer = std::make_shared<CLayer>(renderer);
+  CMatrix2D identity;
+
+  Scene(int w, int h) {
+    target.Init(w, h, ISurface::PF_X8R8G8B8);
+    target.Clear();
+    renderer->SetRenderTarget(&target);
+  }
+  void Draw() { layer->Draw(identity, 255); }
+  uint32_t At(int x, int y) { return target.GetPixel(x, y) & 0xffffff; }
+};
+
+// w x h image whose pixel (x, y) is colour(x, y).
+template <class F> SurfacePtr Image(int w, int h, int format, F colour) {
+  auto s = std::make_shared<CSurface>();
+  s->Init(w, h, format);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint32_t v = colour(x, y);
+      std::memcpy(s->GetLine(y) + x * 4, &v, 4);
+    }
+  return s;
+}
+
+// Red left half, green right half, fourth byte 0.
+SurfacePtr TwoColours(int w, int h) {
+  return Image(w, h, ISurface::PF_X8R8G8B8, [w](int x, int) { return x < w / 2 ? 0xff0000u : 0x00ff00u; });
+}
+
+} // namespace
+
+// At an integer position without rotation, scale, clip or mask the image
+// itself is blitted, every byte of it.
+TEST(LayerDraw, UntransformedLayerUsesItsImage) {
+  Scene s(8, 4);
+  SurfacePtr image = Image(2, 2, ISurface::PF_X8R8G8B8, [](int x, int y) { return 0x12000000u | (x + 2 * y + 1); });
+  s.layer->SetSurface(image);
+  s.layer->SetLeft(3);
+  s.layer->SetTop(1);
+  s.Draw();
+  EXPECT_EQ(s.layer->GetTransformedSurface(), image);
+  EXPECT_EQ(s.target.GetLine(2)[4 * 4], 4);
+  EXPECT_EQ(s.target.GetLine(2)[4 * 4 + 3], 0x12); // the plain copy keeps the fourth byte
+  EXPECT_EQ(s.At(2, 1), 0u);
+}
+
+// A resampled layer half outside the target is built for its visible part
+// only and rebuilt whole when it comes back.
+TEST(LayerDraw, PartlyOutsideBuildsTheVisiblePartAndRebuilds) {
+  Scene s(20, 10);
+  s.layer->SetSurface(TwoColours(10, 4));
+  s.layer->SetAnchorX(5);
+  s.layer->SetAnchorY(2);
+  s.layer->SetRotate(180);
+  s.layer->SetLeft(-5);
+  s.Draw();
+  ASSERT_TRUE(s.layer->GetTransformedSurface());
+  EXPECT_EQ(s.layer->GetTransformedSurface()->GetWidth(), 5);
+  EXPECT_EQ(s.At(0, 0), 0xff0000u); // the red half, turned to the right, is what shows
+  EXPECT_EQ(s.At(5, 0), 0u);
+  s.target.Clear();
+  s.layer->SetLeft(6);
+  s.Draw();
+  EXPECT_EQ(s.layer->GetTransformedSurface()->GetWidth(), 10);
+  EXPECT_EQ(s.At(6, 0), 0x00ff00u);
+  EXPECT_EQ(s.At(15, 3), 0xff0000u);
+  EXPECT_EQ(s.At(16, 3), 0u);
+}
+
+// An X8 image's fourth byte reads as 255 where a mask multiplies alpha.
+TEST(LayerDraw, MaskOverX8ImageUsesFullAlpha) {
+  Scene s(4, 1);
+  s.layer->SetSurface(Image(4, 1, ISurface::PF_X8R8G8B8, [](int, int) { return 0x00ffffffu; }));
+  auto mask = std::make_shared<CSurface>();
+  mask->Init(4, 1, ISurface::PF_A8);
+  mask->Fill(128);
+  s.layer->SetMask(mask);
+  ASSERT_EQ(s.layer->GetMask(), mask);
+  s.Draw();
+  EXPECT_EQ(s.At(0, 0), 0x7f7f7fu); // 0 + ((255 * 128) >> 8)
+  EXPECT_EQ(s.At(3, 0), 0x7f7f7fu);
+
+  auto wrongSize = std::make_shared<CSurface>();
+  wrongSize->Init(3, 1, ISurface::PF_A8);
+  s.layer->SetMask(wrongSize);
+  EXPECT_EQ(s.layer->GetMask(), mask);
+}
+
+TEST(LayerDraw, MirroredImageKeepsItsPlace) {
+  Scene s(12, 2);
+  s.layer->SetSurface(TwoColours(10, 2));
+  s.layer->SetAnchorX(5);
+  s.layer->SetLeft(1);
+  s.layer->SetReverseX(true);
+  s.Draw();
+  EXPECT_EQ(s.At(0, 0), 0u);
+  EXPECT_EQ(s.At(1, 0), 0x00ff00u);
+  EXPECT_EQ(s.At(10, 1), 0xff0000u);
+  EXPECT_EQ(s.At(11, 1), 0u);
+}
+
+TEST(LayerHit, AlphaThresholdAndOutside) {
+  Scene s(20, 20);
+  s.layer->SetSurface(
+      Image(10, 10, ISurface::PF_A8R8G8B8, [](int x, int) { return x < 5 ? 0x00ffffffu : 0xffffffffu; }));
+  s.layer->SetLeft(2);
+  s.Draw(); // computes the world matrix
+  s.layer->SetClickableThreshold(1);
+  struct { int x, y; bool hit; } cases[] = {{8, 5, true}, {11, 9, true}, {3, 5, false}, {12, 5, false},
+                                            {1, 5, false}, {8, 10, false}, {8, -1, false}};
+  for (auto c : cases) EXPECT_EQ(s.layer->HitTest(c.x, c.y), c.hit) << c.x << ", " << c.y;
+
+  // A clip reaching past the image: the part beyond it is outside.
+  s.layer->SetClip({5, 0, 10, 10});
+  EXPECT_TRUE(s.layer->HitTest(3, 5));
+  EXPECT_FALSE(s.layer->HitTest(8, 5));
+
+  // An X8 colour layer is hit everywhere inside, whatever its fourth byte.
+  Scene x8(10, 10);
+  x8.layer->SetSurface(Image(4, 4, ISurface::PF_X8R8G8B8, [](int, int) { return 0x00ff0000u; }));
+  x8.Draw();
+  x8.layer->SetClickableThreshold(200);
+  EXPECT_TRUE(x8.layer->HitTest(0, 0));
+  EXPECT_FALSE(x8.layer->HitTest(4, 0));
+}
