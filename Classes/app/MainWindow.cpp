@@ -2,6 +2,7 @@
 
 #include "GRAPHICS/Capture.h"
 #include "GRAPHICS/Stage.h"
+#include "GRAPHICS/TweenRegistry.h"
 #include "app/DynamicVariables.h"
 #include "engine/Orvanta.h"
 #include "input/Input.h"
@@ -56,7 +57,7 @@ bool CMainWindow::UsesSoftwareRenderer() const {
 
 void CMainWindow::Update() {
   uint32_t t = m_fps.GetTime();
-  // The process-wide tween registry advances to t here once tweens exist.
+  UpdateAllTweens(t);
   if (m_engine->State() != COrvanta::STATUS_DIALOG) m_input->Update(t);
   m_engine->Update(t);
   if (m_engine->State() == COrvanta::STATUS_EXITING) Close();

@@ -2,6 +2,7 @@
 
 #include "app/Boot.h"
 #include "GRAPHICS/Stage.h"
+#include "GRAPHICS/TweenRegistry.h"
 #include "app/DynamicVariables.h"
 #include "file/PackFile.h"
 #include "util/LocalText.h"
@@ -21,7 +22,8 @@ COrvanta::COrvanta(IRenderWindow* window)
   RegisterTags();
 }
 
-COrvanta::~COrvanta() = default;
+// Tween completions call back into the engine: no tween outlives it.
+COrvanta::~COrvanta() { CTweenRegistry::Instance().Clear(); }
 
 void COrvanta::RegisterTags() {
   const std::pair<const char*, Handler> table[] = {
@@ -68,6 +70,10 @@ void COrvanta::RegisterTags() {
       {"takess", &COrvanta::TagTakess},
       {"savess", &COrvanta::TagSavess},
       {"trans", &COrvanta::TagTrans},
+      {"lytween", &COrvanta::TagLytween},
+      {"lytweendel", &COrvanta::TagLytweendel},
+      {"tweenset", &COrvanta::TagTweenset},
+      {"/tweenset", &COrvanta::TagTweensetEnd},
   };
   for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
   m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);

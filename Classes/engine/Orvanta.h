@@ -2,6 +2,8 @@
 // table, macros, and the engine log.
 #pragma once
 
+#include "GRAPHICS/LayerTweens.h"
+#include "GRAPHICS/TweenQueue.h"
 #include "app/Ini.h"
 #include "app/ScriptCharset.h"
 #include "file/Serializer.h"
@@ -286,6 +288,17 @@ private:
   // replaying); false when there was none.
   bool DeleteLayer(const std::string& id, bool internal);
 
+  // TweenTags.cpp
+  void TagLytween(CScriptBlock& b, bool internal);
+  void TagLytweendel(CScriptBlock& b, bool internal);
+  void TagTweenset(CScriptBlock& b, bool internal);
+  void TagTweensetEnd(CScriptBlock& b, bool internal);
+  std::shared_ptr<CLayerSet> TweenTarget(const std::string& id) const;
+  // Puts the script's tween wait under a new ticket and returns what ends
+  // it; a wait ends only by the ticket it is under.
+  std::function<void()> StartTweenWait();
+  void EndTweenWait(uint32_t ticket);
+
   std::unordered_map<std::string, Handler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;
   std::mt19937 m_random;
@@ -302,6 +315,12 @@ private:
   CInput& m_input;
   COrvantaKeyConfig m_keyConfig;
   std::unique_ptr<CStage> m_stage;
+  CLayerTweens m_layerTweens;
+  std::unique_ptr<CTweenQueue> m_tweenSet;  // the open tweenset block, or null
+  std::set<std::string> m_tweenSetIds;      // ids its lytween tags named
+  bool m_tweenSetSync = false;              // one of them asked to wait
+  uint32_t m_tweenWait = 0;                 // ticket of the tween wait; 0 when none
+  uint32_t m_tweenWaits = 0;                // tickets handed out
   std::vector<std::function<void()>> m_deferred;
   std::deque<CScriptBlock> m_handlerQueue;
   CScriptBlock m_slots[SLOT_COUNT];
