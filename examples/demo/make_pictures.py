@@ -1,0 +1,34 @@
+"""Makes the demo's pictures: bg.png, an 800 x 600 evening sky, and
+moon.png, a 160 x 160 moon with a soft edge. Run from this folder:
+python3 make_pictures.py"""
+import os
+import struct
+import zlib
+
+
+def png(width, height, pixel):
+    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    channels = len(pixel(0, 0))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2 if channels == 3 else 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def sky(x, y):
+    t = y / 599
+    return (int(20 + 200 * t), int(30 + 90 * t), int(90 + 40 * (1 - t)))
+
+
+def moon(x, y):
+    d = ((x - 79.5) ** 2 + (y - 79.5) ** 2) ** 0.5
+    alpha = max(0, min(255, int((76 - d) * 64)))
+    return (250, 240, 200, alpha)
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+for name, data in (("bg.png", png(800, 600, sky)), ("moon.png", png(160, 160, moon))):
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(data)
