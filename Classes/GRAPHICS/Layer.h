@@ -69,7 +69,12 @@ public:
   void StartDrag() override;
 
   const SurfacePtr& GetTransformedSurface() const { return m_transformed; }
-  void SetRolloutHandler(Handler h) { SetHandler(EVENT_ROLLOUT, std::move(h)); }
+  // SetHandler(EVENT_ROLLOUT, h); a visible, non-draggable layer without
+  // any handler first takes its hover state from the pointer, so that
+  // where the pointer is now reports no rollout (LayerEvents.cpp).
+  void SetRolloutHandler(Handler h);
+  // Made visible with a rollout handler, the hover state is taken afresh.
+  void SetVisible(bool v) override;
   // Brings the resampled copy of the image and its bounds up to date for
   // world matrix m (LayerDraw.cpp).
   void PrepareTransformed(const CMatrix2D& m, int flags, bool allowFiltering);
@@ -82,12 +87,17 @@ public:
 
 protected:
   void UpdateMatrix() override;
+  // Pointer handling: click, rollover, rollout and dragging.
+  void OnUpdate(const CMatrix2D& m, float alpha, int flags) override;
   void OnDraw(const CMatrix2D& m, float alpha, int flags) override;
 
 private:
   // The source rectangle in the image: the clip when it has a size.
   CRect SourceRect() const;
   void BuildTransformed(const CMatrix2D& m, bool filter);
+  // Calls the handler of kind when it is set and enabled.
+  void Fire(int kind);
+  bool IsLive(int kind) const { return m_handlers[kind] && m_handlerEnabled[kind]; }
 
   RendererPtr m_renderer;
   CInput* m_input = nullptr;

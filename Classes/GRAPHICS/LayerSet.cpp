@@ -167,11 +167,15 @@ void CLayerSet::Flip() {
   m_childFront = m_childBack;
 }
 
+// Front-most first, so that the front layer takes a click before the
+// layers behind it.
 void CLayerSet::UpdateChildren(const CMatrix2D& m, float alpha) {
   if (m_capture) {
-    for (auto& [name, child] : GetBackChildren()) child->UpdateBack(m, alpha);
+    const ChildMap& children = GetBackChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) it->second->UpdateBack(m, alpha);
   } else {
-    for (auto& [name, child] : GetChildren()) child->Update(m, alpha);
+    const ChildMap& children = GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) it->second->Update(m, alpha);
   }
 }
 

@@ -77,6 +77,7 @@ void COrvanta::RegisterTags() {
   };
   for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
   m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);
+  RegisterEventTags();
 }
 
 bool COrvanta::Initialize() {

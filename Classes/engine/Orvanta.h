@@ -145,6 +145,10 @@ public:
   // Jumps or calls as the handler tag says and queues its handler tag.
   // True on failure.
   bool RunHandler(const CScriptBlock& tag);
+  // EventTags.cpp: a layer event of kind (ILayer::EVENT_TYPE) fired. Without
+  // penetration only the first click and the first rollover of a frame
+  // pass; then the handler gate.
+  void OnEvent(int kind, bool penetration, const CScriptBlock& tag);
   // Runs f at the start of the next frame.
   void Defer(std::function<void()> f) { m_deferred.push_back(std::move(f)); }
 
@@ -174,6 +178,8 @@ public:
   COrvantaKeyConfig& KeyConfig() { return m_keyConfig; }
   CScriptBlock& HandlerSlot(int slot) { return m_slots[slot]; }
   std::map<int, CScriptBlock>& PushHandlers() { return m_pushHandlers; }
+  // Sound completion handlers by channel id; the empty id is the global one.
+  const std::map<std::string, CScriptBlock>& SoundFinishHandlers() const { return m_soundFinish; }
   bool IsRightClickActive() const { return m_rclickActive; }
   int32_t RightClickDepth() const { return m_rclickDepth; }
   void SetRightClickDepth(int32_t depth) { m_rclickDepth = depth; }
@@ -294,6 +300,20 @@ private:
   void TagTweenset(CScriptBlock& b, bool internal);
   void TagTweensetEnd(CScriptBlock& b, bool internal);
   std::shared_ptr<CLayerSet> TweenTarget(const std::string& id) const;
+
+  // EventTags.cpp
+  void TagSetOnLayer(CScriptBlock& b, bool internal);
+  void TagDelOnLayer(CScriptBlock& b, bool internal);
+  void TagSetOnPush(CScriptBlock& b, bool internal);
+  void TagDelOnPush(CScriptBlock& b, bool internal);
+  void TagSetOnSoundFinish(CScriptBlock& b, bool internal);
+  void TagDelOnSoundFinish(CScriptBlock& b, bool internal);
+  void TagSetOnSlot(CScriptBlock& b, bool internal);
+  void TagDelOnSlot(CScriptBlock& b, bool internal);
+  void TagLyevent(CScriptBlock& b, bool internal);
+  void RegisterEventTags();
+  // Installs on node the handler of kind that fires tag.
+  void SetLayerHandler(CLayerSet& node, int kind, bool penetration, const CScriptBlock& tag);
   // Puts the script's tween wait under a new ticket and returns what ends
   // it; a wait ends only by the ticket it is under.
   std::function<void()> StartTweenWait();
@@ -325,6 +345,8 @@ private:
   std::deque<CScriptBlock> m_handlerQueue;
   CScriptBlock m_slots[SLOT_COUNT];
   std::map<int, CScriptBlock> m_pushHandlers;
+  std::map<std::string, CScriptBlock> m_soundFinish;
+  uint8_t m_clickConsumed = 0, m_rolloverConsumed = 0; // cleared every frame
 
   uint8_t m_automode = 0, m_automodeAllowed = 0;
   uint8_t m_commandSkip = 0, m_controlSkip = 0, m_skipAllowed = 1;

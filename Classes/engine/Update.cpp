@@ -5,6 +5,8 @@
 // that sees it, while a key press stays visible to every query of a frame.
 #include "engine/Orvanta.h"
 
+#include "GRAPHICS/Stage.h"
+
 namespace orvanta {
 
 namespace {
@@ -18,10 +20,12 @@ void COrvanta::Update(uint32_t t) {
   calls.swap(m_deferred);
   for (auto& call : calls) call();
   if (m_caret.state == STATUS_EXITING) return;
-  // Not yet built, in frame order: the stage's update pass (layer events),
-  // the music and effect managers, the process channel and debug server,
-  // clearing the click and rollover consumed flags, SyncSound, and the Lua
-  // onEnterFrame handler.
+  // Layer events fire here, through OnEvent.
+  m_stage->Update();
+  // Not yet built, in frame order: the music and effect managers, the
+  // process channel and debug server.
+  m_clickConsumed = m_rolloverConsumed = 0;
+  // Not yet built: SyncSound and the Lua onEnterFrame handler.
 
   if (m_automode && m_keyConfig.IsRoleTriggered(m_stopByClick ? kRoleAutoStopByClick : kRoleAutoStop)) {
     SetAutomode(false, false);
