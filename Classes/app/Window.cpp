@@ -182,8 +182,9 @@ void CGameWindow::ToggleFullscreen() {
     SetNativeFullscreen(m_handle, true);
     return;
   }
+  // Not hidden meanwhile: the window would lose the focus, and keys still
+  // held would come back as new presses when it regains it.
   m_fullscreen = false;
-  ShowNativeWindow(m_handle, false);
   SetNativeFullscreen(m_handle, false);
   int clientWidth = m_width, clientHeight = m_height;
   if (!clientWidth || !clientHeight) {
@@ -191,7 +192,6 @@ void CGameWindow::ToggleFullscreen() {
     clientHeight = m_desktopHeight - m_frameHeight;
   }
   PlaceNativeWindow(m_handle, m_x, m_y, clientWidth, clientHeight, m_style);
-  ShowNativeWindow(m_handle, true);
 }
 
 } // namespace orvanta

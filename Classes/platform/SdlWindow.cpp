@@ -32,6 +32,9 @@ void MeasureFrame(SDL_Window* w) {
 bool InitWindowSystem(bool headless, std::string& error) {
   g_headless = headless;
   setenv("SDL_VIDEO_X11_WMCLASS", "Orvanta", 0);
+  // The window surface carries frames drawn in software: shared memory
+  // with the X server, not a texture of a GL context.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (headless) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -126,6 +129,8 @@ void SetNativeFullscreen(WindowHandle window, bool on) {
   if (!w) return;
   // A maximised window would report its maximisation again.
   if (on) SDL_RestoreWindow(w);
+  // The window manager makes it borderless and desktop-sized without
+  // unmapping it (which would lose the focus and replay held keys).
   SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

@@ -45,7 +45,9 @@ WindowHandle MainNativeWindow();
 void ShowNativeWindow(WindowHandle window, bool show);
 // Applies a style, client size and position.
 void PlaceNativeWindow(WindowHandle window, int x, int y, int clientWidth, int clientHeight, uint32_t style);
-// Full screen is borderless and desktop-sized; the display mode stays.
+// Full screen is a borderless, desktop-sized window (through the window
+// manager); the display mode stays. Leaving it, the caller places the
+// window again.
 void SetNativeFullscreen(WindowHandle window, bool on);
 void SetNativeWindowTitle(WindowHandle window, const std::string& title);
 // True when the window does not exist.
