@@ -77,8 +77,8 @@ void COrvanta::TagLytween(CScriptBlock& b, bool internal) {
   } else if (remove) {
     tween->SetCompletion([this, id] { DeleteLayer(id, false); });
   } else if (Has(b, "file") || Has(b, "label") || Has(b, "handler")) {
-    // Through the handler gate, like a layer event.
-    tween->SetCompletion([this, tag = b] { OfferHandler(tag); });
+    // Fired like a click that penetrates.
+    tween->SetCompletion([this, tag = b] { OnEvent(ILayer::EVENT_CLICK, true, tag); });
   }
   if (m_tweenSet) {
     m_tweenSet->Push(std::move(tween));
