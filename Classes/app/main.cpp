@@ -83,6 +83,13 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_regular_file(fromStart, ec)) dumpPath = fromStart.string();
   }
 
+  // Files named on the command line are relative to where the program
+  // started; start-up makes the game folder current.
+  for (ScreenshotRequest& shot : options.screenshots) {
+    std::filesystem::path p(shot.file);
+    if (p.is_relative()) shot.file = (std::filesystem::path(startFolder) / p).string();
+  }
+
   BootResult boot = Boot({program, game, options.commandLine});
   int status = boot.exitCode;
   if (!boot.exit) {
