@@ -12,9 +12,6 @@ namespace orvanta {
 
 namespace {
 
-// Percent to 16.16 without losing the hundredths.
-int PercentToFixed(int v) { return v / 100 * 65536 + v % 100 * 65536 / 100; }
-
 bool ParseClip(const std::string& text, CRect& out) {
   int v[4], n = 0;
   size_t start = 0;
@@ -31,6 +28,8 @@ bool ParseClip(const std::string& text, CRect& out) {
 }
 
 } // namespace
+
+int PercentToFixed(int v) { return v / 100 * 65536 + v % 100 * 65536 / 100; }
 
 void ApplyPropertyParameters(IDisplayObject& o, const CScriptBlock::Parameters& params) {
   auto get = [&params](const char* key) -> const std::string* {

@@ -20,6 +20,9 @@ class CSurfaceManager;
 // reversey, visible (on unless "0"), clip (x,y,width,height), layermode.
 void ApplyPropertyParameters(IDisplayObject& object, const CScriptBlock::Parameters& params);
 
+// A scale in percent as 16.16 fixed point, keeping the hundredths.
+int PercentToFixed(int percent);
+
 class COrvantaLayer : public CLayerSet {
 public:
   using NodeMap = std::map<std::string, std::shared_ptr<CLayerSet>>;

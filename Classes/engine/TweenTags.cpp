@@ -1,6 +1,7 @@
 // Tween tags: lytween, lytweendel, tweenset and /tweenset.
 #include "engine/Orvanta.h"
 
+#include "GRAPHICS/OrvantaLayer.h"
 #include "GRAPHICS/Stage.h"
 #include "GRAPHICS/TweenRegistry.h"
 
@@ -23,9 +24,6 @@ const TweenParam kParams[] = {
     {"alpha", &IDisplayObject::SetAlpha, false},   {"xscale", &IDisplayObject::SetXScale, true},
     {"yscale", &IDisplayObject::SetYScale, true},  {"rotate", &IDisplayObject::SetRotate, false},
 };
-
-// Percent to 16.16, keeping the hundredths.
-int PercentToFixed(int v) { return v / 100 * 65536 + v % 100 * 65536 / 100; }
 
 bool Flag(const CScriptBlock& b, const char* key) {
   auto it = b.parameters.find(key);
