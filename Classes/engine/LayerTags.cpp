@@ -23,6 +23,7 @@ bool COrvanta::DeleteLayer(const std::string& id, bool internal) {
   root->SetLayer(id, nullptr);
   if (!internal)
     for (const auto& [name, node] : doomed) m_stage->LayerRecords().Erase(name);
+  doomed.clear(); // the deleted layers go now, so the report sees their surfaces released
   if (m_debugMode) {
     Log(3, "%s", m_stage->Surfaces()->ReportActive().c_str());
     Log(3, "%s", m_stage->Surfaces()->ReportCache().c_str());
