@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RenderWindow.h"
 #include "platform/Window.h"
+#include "util/Charset.h"
 
 #include <cstdio>
 
@@ -64,7 +65,9 @@ void CMainWindow::Update() {
   m_fps.SetNoWait(m_engine->IsSkipping());
   if (m_engine->Caption() != m_caption) {
     m_caption = m_engine->Caption();
-    SetNativeWindowTitle(GetHandle(), m_caption);
+    // Window titles are UTF-8; Shift_JIS games convert theirs.
+    SetNativeWindowTitle(GetHandle(),
+                         m_engine->Charset() == ShiftJis ? SjisToUtf8(m_caption) : m_caption);
   }
 }
 

@@ -152,4 +152,19 @@ with Game({"system.ini": ini(WIDTH=320, HEIGHT=240), "main.iet": SCRIPT}) as g:
     status, _, _ = run.finish(timeout=1)
     check.equal("F4 without Alt: still running", status, None)
 
+# A Shift_JIS game's caption reaches the title bar as proper text.
+with Game({"system.ini": "[WINDOWS]\nWIDTH=320\nHEIGHT=240\n",
+           "main.iet": "[caption data=ソ表題]\n@\n".encode("cp932")}) as g:
+    run = Running(g)
+    name = ""
+    for _ in range(50):
+        name = subprocess.run(["xdotool", "getwindowname", str(run.window)],
+                              capture_output=True, text=True).stdout.strip()
+        if name:
+            break
+        time.sleep(0.1)
+    check.equal("Shift_JIS caption", name, "ソ表題")
+    run.proc.terminate()
+    run.finish()
+
 check.done()
