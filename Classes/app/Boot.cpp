@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/SpecialFolder.h"
+#include "util/Charset.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -89,7 +90,8 @@ BootResult Boot(const BootParams& params) {
   if (store.GetBool("ini.ScreenSaver")) {
     if (args.count("p") || args.count("P")) return {true, 0};
     if (!args.count("s") && !args.count("S")) {
-      ShowMessageBox("", store.GetString("ini.ScreenSaverTitle"), MB_OK);
+      std::string title = store.GetString("ini.ScreenSaverTitle");
+      ShowMessageBox("", ConfiguredCharset() == ShiftJis ? SjisToUtf8(title) : title, MB_OK);
       return {true, 0};
     }
   }

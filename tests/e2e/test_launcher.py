@@ -17,4 +17,15 @@ with Game({"main.iet": "[wait time=100]\n"}) as g, tempfile.TemporaryDirectory()
     check.equal("screenshot beside the caller", os.path.isfile(os.path.join(start, "shot.png")), True)
     check.equal("nothing in the game folder", os.path.exists(os.path.join(g.path, "shot.png")), False)
 
+# Screen-saver mode: without /s the configuration box (its text on standard
+# error, converted from Shift_JIS) and exit 0; /p ends at once; /s runs.
+SAVER = "[WINDOWS]\nSCREEN_SAVER=1\nSCREEN_SAVER_TITLE=表示\nDEBUG_MODE=1\n".encode("cp932")
+with Game({"system.ini": SAVER, "main.iet": "[debugprint data=run]\n"}) as g:
+    for args, text, log in [((), "表示", ""), (("/p", "1234"), "", ""), (("/S",), "", "main.iet(1): debugprint run")]:
+        status, out, err = run(engine, "--game", g.path, "--headless", "--virtual-clock", *args)
+        what = "screen saver " + " ".join(args)
+        check.equal(what + ": status", status, 0)
+        check.equal(what + ": box text", err.decode().strip(), text)
+        check.equal(what + ": log", out.decode().strip(), log)
+
 check.done()
