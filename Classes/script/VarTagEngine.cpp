@@ -15,9 +15,10 @@ void VarBacklogSize(const CVarCall& c) { c.SetInt("", c.host.BacklogSize()); }
 
 namespace {
 
-// name.0, name.1, ... and name.size.
+// name.0, name.1, ... and name.size. (Keys are built with append: g++ 12
+// warns falsely about "." + std::string at -O2.)
 void StoreArray(const CVarCall& c, const std::vector<std::string>& items) {
-  for (std::size_t k = 0; k < items.size(); ++k) c.SetString("." + std::to_string(k), items[k]);
+  for (std::size_t k = 0; k < items.size(); ++k) c.SetString(std::string(".").append(std::to_string(k)), items[k]);
   c.SetInt(".size", static_cast<int32_t>(items.size()));
 }
 
@@ -60,7 +61,7 @@ void VarLayerInfo(const CVarCall& c) {
   c.SetInt(".size", static_cast<int32_t>(layers.size()));
   bool byId = c.Param("style") == "map";
   for (std::size_t k = 0; k < layers.size(); ++k) {
-    std::string prefix = "." + (byId ? layers[k].id : std::to_string(k)) + ".";
+    std::string prefix = std::string(".").append(byId ? layers[k].id : std::to_string(k)).append(".");
     c.SetString(prefix + "id", layers[k].id);
     StoreLayer(c, prefix, layers[k]);
   }
@@ -83,7 +84,7 @@ void VarSoundInfo(const CVarCall& c) {
   c.SetInt(".playing", c.host.BgmPlaying() ? 1 : 0);
   c.SetInt(".size", static_cast<int32_t>(channels.size()));
   for (std::size_t k = 0; k < channels.size(); ++k) {
-    std::string prefix = "." + std::to_string(k) + ".";
+    std::string prefix = std::string(".").append(std::to_string(k)) + ".";
     c.SetString(prefix + "id", channels[k].id);
     c.SetInt(prefix + "playing", channels[k].playing ? 1 : 0);
     c.SetInt(prefix + "gain", channels[k].gain);

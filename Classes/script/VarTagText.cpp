@@ -82,7 +82,7 @@ void VarExplode(const CVarCall& c) {
   const std::string& escape = c.Has("escape") ? c.Param("escape") : "\\";
   std::vector<std::string> parts = Split(c.Param("source"), delim, escape, c.host.Charset());
   c.SetInt(".size", static_cast<int32_t>(parts.size()));
-  for (std::size_t i = 0; i < parts.size(); ++i) c.SetString("." + std::to_string(i), parts[i]);
+  for (std::size_t i = 0; i < parts.size(); ++i) c.SetString(std::string(".").append(std::to_string(i)), parts[i]);
 }
 
 namespace {
