@@ -46,3 +46,18 @@ class Checker:
             print(f"{self.failures} check(s) failed")
             sys.exit(1)
         print("all checks passed")
+
+
+def screenshots(engine, game_path, frames):
+    """Runs a game headless on the virtual clock up to the last of frames,
+    with a screenshot after each of them; returns ({frame: rows of (r, g, b)},
+    stdout text). A failed run raises."""
+    from pngread import read_png
+    with tempfile.TemporaryDirectory() as out:
+        args = ["--game", game_path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1)]
+        for f in frames:
+            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
+        status, stdout, stderr = run(engine, *args)
+        if status != 0:
+            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
+        return {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in frames}, stdout.decode("utf-8")

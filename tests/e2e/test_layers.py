@@ -3,9 +3,8 @@ are written with --screenshot (and by takess/savess); the PNGs are read
 back and pixels compared with where the layer rules put them."""
 import os
 import sys
-import tempfile
 
-from game import Checker, Game, run
+from game import Checker, Game, screenshots
 from pngread import make_png, read_png
 
 INI = "[WINDOWS]\nWIDTH=80\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=2\nSAVEPATH=save\n"
@@ -19,19 +18,13 @@ def shoot(engine, script, frames, extra=None):
     written under save/); frames lists the screenshots to take."""
     files = {"system.ini": INI, "main.iet": script, "two.png": TWO}
     files.update(extra or {})
-    with Game(files) as g, tempfile.TemporaryDirectory() as out:
-        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1)]
-        for f in frames:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        shots = {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in frames}
+    with Game(files) as g:
+        shots, stdout = screenshots(engine, g.path, frames)
         saved = {}
         folder = os.path.join(g.path, "save")
         for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             saved[name] = read_png(os.path.join(folder, name)) if name.endswith(".png") else None
-        return shots, stdout.decode("utf-8"), saved
+        return shots, stdout, saved
 
 
 def pixels(check, what, rows, expected):

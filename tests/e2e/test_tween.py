@@ -3,10 +3,8 @@ on the virtual clock (frame f runs at 1 + f * 1000 // 60 ms) and the
 frames written with --screenshot show where the layers are."""
 import os
 import sys
-import tempfile
 
-from game import Checker, Game, run
-from pngread import read_png
+from game import Checker, Game, screenshots
 
 INI = "[WINDOWS]\nWIDTH=320\nHEIGHT=40\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=2\nSAVEPATH=save\n"
 RED, BLUE = (255, 0, 0), (0, 0, 255)
@@ -18,14 +16,8 @@ SQUARE = BG + "[lyc id=a width=10 height=10 color=ff0000]\n[flip]\n"
 
 def shoot(engine, script, frames):
     """Runs script; returns ({frame: rows}, stdout text)."""
-    with Game({"system.ini": INI, "main.iet": script}) as g, tempfile.TemporaryDirectory() as out:
-        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1)]
-        for f in frames:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        return {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in frames}, stdout.decode("utf-8")
+    with Game({"system.ini": INI, "main.iet": script}) as g:
+        return screenshots(engine, g.path, frames)
 
 
 def where(rows, colour=RED):
