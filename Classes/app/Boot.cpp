@@ -9,7 +9,7 @@
 #include "file/PackFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
-#include "platform/SpecialFolder.h"
+#include "platform/UserFolder.h"
 #include "util/Charset.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolder.h"
+#include "platform/UserFolder.h"
 
 #include <cstdlib>
 #include <cstdio>
