@@ -88,9 +88,11 @@ void CLayer::UpdateMatrix() {
   m_boundsRequest = 1;
 }
 
+// The world matrix maps the layer into the window (the stage's fit is part
+// of it), so the pointer is tested in window pixels.
 bool CLayer::IsMouseOver() {
   if (!m_input) return false;
-  CInput::SPoint p = m_input->GetStagePoint();
+  CInput::SPoint p = m_input->GetClientPoint();
   return HitTest(p.x, p.y);
 }
 

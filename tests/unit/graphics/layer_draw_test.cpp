@@ -4,6 +4,8 @@
 
 #include "GRAPHICS/Layer.h"
 #include "GRAPHICS/soft/NullRenderer.h"
+#include "input/FakePlatform.h"
+#include "input/Input.h"
 
 using namespace orvanta;
 
@@ -137,4 +139,29 @@ TEST(LayerHit, AlphaThresholdAndOutside) {
   x8.layer->SetClickableThreshold(200);
   EXPECT_TRUE(x8.layer->HitTest(0, 0));
   EXPECT_FALSE(x8.layer->HitTest(4, 0));
+}
+
+// In a window twice the game's size with a bar of 10 pixels on the left,
+// the stage matrix maps game point p to 10 + 2p. The pointer over the
+// layer's game pixel (3, 3) is at window pixel (16..17, 16..17).
+TEST(LayerHit, PointerInAScaledWindow) {
+  CFakePlatform platform;
+  CInput& input = CInput::Create();
+  input.SetScale(0.5f); // game pixels per window pixel
+  input.SetOffset(10, 0);
+  Scene s(60, 40);
+  s.layer->SetInput(&input);
+  s.layer->SetSurface(Image(4, 4, ISurface::PF_X8R8G8B8, [](int, int) { return 0x00ff0000u; }));
+  CMatrix2D stage;
+  stage.Translate(10, 0);
+  stage.Scale(2, 2);
+  s.layer->Draw(stage, 255);
+  struct { int x, y; bool over; } cases[] = {{17, 7, true}, {10, 0, true}, {9, 0, false}, {18, 7, false}, {17, 8, false}};
+  for (auto c : cases) {
+    platform.cursorX = c.x;
+    platform.cursorY = c.y;
+    input.Update(1000 + c.x * 10 + c.y);
+    EXPECT_EQ(s.layer->IsMouseOver(), c.over) << c.x << ", " << c.y;
+  }
+  CInput::Destroy();
 }
