@@ -168,6 +168,7 @@ public:
   void HideClickGlyph();
   void FadeInLayer(const std::string& id);
   void FadeOutLayer(const std::string& id);
+  void FadeLayer(const std::shared_ptr<CLayerSet>& node, int from, int to);
 
   // AlreadyRead.cpp: block indexes ever executed, by file.
   using AlreadyReadTable = std::map<std::string, std::set<int32_t>>;

@@ -2,6 +2,8 @@
 // updates the input, then the engine, and returns what debugprint said.
 #pragma once
 
+#include "GRAPHICS/TweenRegistry.h"
+
 #include "EngineFixture.h"
 #include "input/FakePlatform.h"
 #include "input/Input.h"
@@ -27,6 +29,7 @@ protected:
     platform.down = std::move(down);
     ++frame;
     t = static_cast<uint32_t>(frame * 1000 / 60 + 1);
+    UpdateAllTweens(t); // first, as the main window does
     CInput& input = CInput::Create();
     if (wheel) input.PushWheel(wheel > 0);
     input.Update(t);

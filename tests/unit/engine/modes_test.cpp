@@ -2,6 +2,8 @@
 // right-click routine.
 #include "FrameFixture.h"
 
+#include "GRAPHICS/Stage.h"
+
 using namespace orvanta;
 using namespace orvanta::test;
 
@@ -152,4 +154,28 @@ TEST_F(FrameTest, ExecHide) {
   EXPECT_EQ(Frame({SPACE}), "");
   EXPECT_EQ(State(), COrvanta::STATUS_WAITING);
   EXPECT_EQ(Frame(), "shown");
+}
+
+// Hiding fades the window-set layers out over a second (left visible);
+// showing them again fades them in from 0 to the alpha lyprop gave them.
+TEST_F(FrameTest, HideFadesTheWindowSet) {
+  ASSERT_TRUE(Start("[lyc id=w width=4 height=4 color=ffffff]\n[lyprop id=w alpha=200]\n[flip]\n"
+                    "[hide window=w,nothere]\n[exec command=hide]\n[debugprint data=shown]\n"));
+  auto alpha = [this] { return static_cast<IDisplayObject&>(*engine->Stage().Root()->GetLayer("w")).GetAlpha(); };
+  auto visible = [this] { return static_cast<IDisplayObject&>(*engine->Stage().Root()->GetLayer("w")).GetVisible(); };
+  Frame();
+  Frame();
+  ASSERT_EQ(State(), COrvanta::STATUS_HIDDEN);
+  EXPECT_EQ(alpha(), 200);
+  Idle(30); // half way
+  EXPECT_NEAR(alpha(), 100, 4);
+  Idle(31);
+  EXPECT_EQ(alpha(), 0);
+  EXPECT_TRUE(visible());
+  Frame({SPACE});
+  EXPECT_EQ(alpha(), 0);
+  Idle(30);
+  EXPECT_NEAR(alpha(), 100, 4);
+  Idle(31);
+  EXPECT_EQ(alpha(), 200);
 }
