@@ -105,7 +105,7 @@ bool COrvanta::CheckWait() {
   if (!m_rclickActive && ((m_hideAllowed && m_keyConfig.IsRoleTriggered(kRoleHide)) || m_hideRequest)) {
     m_hideRequest = 0;
     SetState(STATUS_HIDDEN);
-    // Display tree: SuspendDragging(true) on the root layer.
+    m_stage->Root()->SuspendDragging(true);
     for (const std::string& id : m_windowSet) FadeOutLayer(id);
     // Message layers: DisableLinks, FinishAppearAndRelayout and Appear of
     // the hide list on the current one.
@@ -182,7 +182,7 @@ bool COrvanta::OtherWaitPass() {
   case STATUS_HIDDEN:
     if (m_keyConfig.IsRoleTriggered(kRoleShow)) {
       EndWait();
-      // Display tree: SuspendDragging(false) on the root layer.
+      m_stage->Root()->SuspendDragging(false);
       for (const std::string& id : m_windowSet) FadeInLayer(id);
       // Message layers: EnableLinks, FinishAppearAndRelayout and Appear of
       // the show list on the current one.

@@ -156,17 +156,21 @@ TEST_F(FrameTest, ExecHide) {
   EXPECT_EQ(Frame(), "shown");
 }
 
-// Hiding fades the window-set layers out over a second (left visible);
-// showing them again fades them in from 0 to the alpha lyprop gave them.
+// Hiding fades the window-set layers out over a second (left visible) and
+// suspends dragging; showing them again fades them in from 0 to the alpha
+// lyprop gave them and lets layers be dragged again.
 TEST_F(FrameTest, HideFadesTheWindowSet) {
-  ASSERT_TRUE(Start("[lyc id=w width=4 height=4 color=ffffff]\n[lyprop id=w alpha=200]\n[flip]\n"
+  ASSERT_TRUE(Start("[lyc id=w width=4 height=4 color=ffffff]\n[lyprop id=w alpha=200]\n"
+                    "[lyc id=d width=4 height=4 color=ffffff]\n[lyprop id=d draggable=1]\n[flip]\n"
                     "[hide window=w,nothere]\n[exec command=hide]\n[debugprint data=shown]\n"));
+  auto draggable = [this] { return engine->Stage().Root()->GetLayer("d")->GetDraggable(); };
   auto alpha = [this] { return static_cast<IDisplayObject&>(*engine->Stage().Root()->GetLayer("w")).GetAlpha(); };
   auto visible = [this] { return static_cast<IDisplayObject&>(*engine->Stage().Root()->GetLayer("w")).GetVisible(); };
   Frame();
   Frame();
   ASSERT_EQ(State(), COrvanta::STATUS_HIDDEN);
   EXPECT_EQ(alpha(), 200);
+  EXPECT_FALSE(draggable()); // no dragging while hidden
   Idle(30); // half way
   EXPECT_NEAR(alpha(), 100, 4);
   Idle(31);
@@ -174,6 +178,7 @@ TEST_F(FrameTest, HideFadesTheWindowSet) {
   EXPECT_TRUE(visible());
   Frame({SPACE});
   EXPECT_EQ(alpha(), 0);
+  EXPECT_TRUE(draggable());
   Idle(30);
   EXPECT_NEAR(alpha(), 100, 4);
   Idle(31);
