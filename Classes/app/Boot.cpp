@@ -7,6 +7,7 @@
 #include "file/File.h"
 #include "file/FileName.h"
 #include "file/PackFile.h"
+#include "platform/DiskPath.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/UserFolder.h"
@@ -85,6 +86,7 @@ BootResult Boot(const BootParams& params) {
   SetMainPackPath(ChooseMainPack(params.programPath, params.gameFolder));
 
   LoadSystemIni();
+  SetDiskNameCharset(ConfiguredCharset());
   if (args.count("fsr")) store.Set("ini.ForceSoftwareRender", true);
 
   if (store.GetBool("ini.ScreenSaver")) {

@@ -1,5 +1,7 @@
 #include "platform/DiskPath.h"
 
+#include "util/Charset.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -8,6 +10,8 @@
 namespace orvanta {
 
 namespace {
+
+ScriptCharset g_charset = ShiftJis;
 
 bool IsKind(const std::string& path, DiskKind kind) {
   struct stat st;
@@ -43,14 +47,10 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view comp, Disk
   return best;
 }
 
-} // namespace
-
-std::string DiskPath(std::string_view name, DiskKind last) {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (path.empty() || IsKind(path, last)) return path;
-
+// The OS path for a slashed name: each component as written when it
+// exists, else matched ignoring case; the rest as written once nothing
+// matches.
+std::string Resolve(const std::string& path, DiskKind last) {
   // Walk component by component; out always ends with '/' unless empty.
   std::string out;
   std::size_t pos = 0;
@@ -71,6 +71,35 @@ std::string DiskPath(std::string_view name, DiskKind last) {
     out += '/';
     pos = slash + 1;
   }
+}
+
+} // namespace
+
+void SetDiskNameCharset(ScriptCharset cs) { g_charset = cs; }
+
+std::string SlashName(std::string_view name) {
+  std::string path(name);
+  const char* end = path.data() + path.size();
+  for (char* p = path.data(); p < end;) {
+    std::size_t n = CharLength(p, end, g_charset);
+    if (n == 1 && *p == '\\') *p = '/';
+    p += n;
+  }
+  return path;
+}
+
+std::string DiskPath(std::string_view name, DiskKind last) {
+  std::string path = SlashName(name);
+  if (path.empty() || IsKind(path, last)) return path;
+  std::string resolved = Resolve(path, last);
+  if (g_charset != ShiftJis || IsKind(resolved, last)) return resolved;
+  bool wide = false;
+  for (unsigned char c : path) wide |= c >= 0x80;
+  if (!wide) return resolved;
+  // The UTF-8 form, when it stands for exactly the same characters.
+  std::string utf8 = SjisToUtf8(path);
+  if (Utf8ToSjis(utf8) != path) return resolved;
+  return Resolve(utf8, last);
 }
 
 std::FILE* OpenDiskFile(std::string_view name) {

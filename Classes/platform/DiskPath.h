@@ -4,11 +4,24 @@
 // written each folder and the file are matched again ignoring ASCII case.
 #pragma once
 
+#include "app/ScriptCharset.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace orvanta {
+
+// The charset of the names scripts use (Shift_JIS until set). Shift_JIS
+// names keep their double-byte characters whole, so a trail byte 0x5C is
+// no separator; and since names on this system are UTF-8, a Shift_JIS name
+// that does not exist as written is looked up, and new files are created,
+// under its UTF-8 form.
+void SetDiskNameCharset(ScriptCharset cs);
+
+// name with every separator (backslash or slash) written as a slash,
+// double-byte characters kept whole.
+std::string SlashName(std::string_view name);
 
 // What the last component of a name must be to match.
 enum class DiskKind { File, Folder };

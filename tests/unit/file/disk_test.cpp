@@ -2,6 +2,8 @@
 #include "file/CreateFile.h"
 #include "file/File.h"
 #include "file/FileFactory.h"
+#include "file/PackFile.h"
+#include "platform/DiskPath.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,38 @@ TEST(CreateFile, MakesFoldersOnTheWay) {
   out = nullptr;
   EXPECT_TRUE(CreateFileWithDirectories("plain\\b.dat", &out));
   EXPECT_EQ(out, nullptr);
+}
+
+// Shift_JIS games name files in Shift_JIS while names on this system are
+// UTF-8. A trail byte 0x5C (ソ, 表) is no separator; a name missing as
+// written is found under its UTF-8 form; new files get UTF-8 names; a file
+// whose name is the raw Shift_JIS bytes is still found as written.
+TEST(File, ShiftJisNamesOnAUtf8Disk) {
+  TempDir dir;
+  SetDiskNameCharset(ShiftJis);
+  const std::string so = "\x83\x5c", hyou = "\x95\x5c", haikei = "\x94\x77\x8c\x69"; // ソ 表 背景
+  TempDir::Write("ソ表/背景.png", "utf8");
+  TempDir::Write(hyou, "raw");
+  std::string text;
+
+  COrvantaPackFile f;
+  ASSERT_FALSE(f.Open(so + hyou + "\\" + haikei + ".png"));
+  ASSERT_FALSE(ReadAll(f, text));
+  EXPECT_EQ(text, "utf8");
+  f.Close();
+
+  ASSERT_FALSE(f.Open(hyou));
+  ASSERT_FALSE(ReadAll(f, text));
+  EXPECT_EQ(text, "raw");
+  f.Close();
+
+  ASSERT_FALSE(CreateFileWithDirectories(so + "\\" + hyou + ".dat"));
+  EXPECT_TRUE(std::filesystem::is_regular_file("ソ/表.dat"));
+  EXPECT_FALSE(f.Open(so + "/" + hyou + ".dat"));
+
+  // UTF-8 games use their names as they are.
+  SetDiskNameCharset(Utf8);
+  EXPECT_FALSE(f.Open("ソ表/背景.png"));
+  EXPECT_TRUE(f.Open(so + hyou + "\\" + haikei + ".png"));
+  SetDiskNameCharset(ShiftJis);
 }
