@@ -1,6 +1,8 @@
 #include "file/PackFile.h"
 
 #include "file/PackIndex.h"
+#include "platform/DiskPath.h"
+#include "util/Charset.h"
 
 #include <algorithm>
 #include <climits>
@@ -64,7 +66,18 @@ bool CPackFile::Open(const std::string& name) {
   Close();
   std::string conv = name;
   std::replace(conv.begin(), conv.end(), '/', '\\');
+  if (!Lookup(conv)) return false;
+  // A Shift_JIS game packed on this system may carry UTF-8 entry names.
+  if (GetDiskNameCharset() != ShiftJis ||
+      std::none_of(conv.begin(), conv.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return true;
+  std::string utf8 = SjisToUtf8(conv);
+  if (Utf8ToSjis(utf8) != conv || Lookup(utf8)) return true;
+  m_name = conv;
+  return false;
+}
 
+bool CPackFile::Lookup(const std::string& conv) {
   // Loose files win over archive entries of the same name.
   if (!CFile::Open(conv)) {
     int64_t size = CFile::GetSize();

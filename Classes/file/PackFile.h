@@ -67,6 +67,8 @@ protected:
   CHeader m_header;
 
 private:
+  // The lookup of a name with backslashes: disk, main pack, nested packs.
+  bool Lookup(const std::string& conv);
   bool OpenEntry(const std::string& name, const CHeader& entry);
   const CHeader* FindNested(const std::string& name, bool mount);
 };

@@ -76,6 +76,7 @@ std::string Resolve(const std::string& path, DiskKind last) {
 } // namespace
 
 void SetDiskNameCharset(ScriptCharset cs) { g_charset = cs; }
+ScriptCharset GetDiskNameCharset() { return g_charset; }
 
 std::string SlashName(std::string_view name) {
   std::string path(name);

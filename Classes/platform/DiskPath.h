@@ -18,6 +18,7 @@ namespace orvanta {
 // that does not exist as written is looked up, and new files are created,
 // under its UTF-8 form.
 void SetDiskNameCharset(ScriptCharset cs);
+ScriptCharset GetDiskNameCharset();
 
 // name with every separator (backslash or slash) written as a slash,
 // double-byte characters kept whole.

@@ -1,5 +1,6 @@
 #include "PackBytes.h"
 #include "PackFixture.h"
+#include "platform/DiskPath.h"
 
 using namespace orvanta;
 using packbytes::Pack;
@@ -29,4 +30,19 @@ TEST_F(PackTest, LookupThroughRealArchives) {
   EXPECT_EQ(Contents("se\\hit.wav"), "<miss>");
   ClearArchiveCaches();
   EXPECT_EQ(Contents("se\\hit.wav"), "hit");
+}
+
+// A Shift_JIS game packed on this system carries UTF-8 entry names; its
+// scripts name them in Shift_JIS. Entries in Shift_JIS are found as written.
+TEST_F(PackTest, ShiftJisNamesFindUtf8Entries) {
+  SetDiskNameCharset(ShiftJis);
+  TempDir::Write("root.pfs", Pack(2, {{"背景\\ソ.png", "utf8 entry"}, {"\x95\x5c.txt", "sjis entry"}}));
+  EXPECT_EQ(Contents("\x94\x77\x8c\x69\\\x83\x5c.png"), "utf8 entry"); // 背景\ソ.png
+  EXPECT_EQ(Contents("\x95\x5c.txt"), "sjis entry");                  // 表.txt
+  COrvantaPackFile f;
+  ASSERT_FALSE(f.Open("\x94\x77\x8c\x69/\x83\x5c.png"));
+  EXPECT_EQ(f.GetName(), "\x94\x77\x8c\x69\\\x83\x5c.png"); // the name asked for
+  SetDiskNameCharset(Utf8);
+  EXPECT_EQ(Contents("\x94\x77\x8c\x69\\\x83\x5c.png"), "<miss>");
+  SetDiskNameCharset(ShiftJis);
 }
