@@ -2,7 +2,7 @@
 #   make        build build/orvanta
 #   make demo   install dependencies, build, run the demo game
 #   make test   install dependencies, build with sanitizers, run every test
-#   make bench  build optimised and run the benchmarks
+#   make bench  build optimised and run the benchmarks, then the start-up one
 #   make fuzz   build the libFuzzer targets with clang, run each FUZZ_SECONDS
 
 JOBS ?= $(shell nproc)
@@ -34,6 +34,7 @@ bench: deps
 	  -DORVANTA_TESTS=OFF -DORVANTA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== start-up"; python3 bench/startup.py build-bench/orvanta
 
 fuzz: deps
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz \

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Makes the seed corpora of the image fuzz targets.
+
+Random bytes never pass an image signature, so the fuzzers start from small
+valid files of every kind the loaders take:
+  corpus/png   every colour type and bit depth, plain and Adam7-interlaced,
+               rows with all five filters, tRNS where the type allows it
+  corpus/jpeg  baseline 4:2:0 and 4:4:4, progressive, restart markers, grey,
+               and colour/alpha pairs, framed as fuzz_jpeg reads its input
+  corpus/psd   RGB and greyscale, with and without alpha, raw and PackBits
+PNG and PSD are written here; JPEG needs cjpeg (libjpeg-turbo-progs). The
+outputs are committed, so building and fuzzing need neither.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+W, H = 11, 7
+
+
+def sample(x, y, c, depth):
+    """A pattern sample of channel c, within depth bits."""
+    return (x * (37 + c * 14) + y * (11 + c * 29) + c * 90) % (1 << depth)
+
+
+# ---------------------------------------------------------------- PNG
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+DEPTHS = {0: (1, 2, 4, 8, 16), 2: (8, 16), 3: (1, 2, 4, 8), 4: (8, 16), 6: (8, 16)}
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def pack_row(pixels, depth):
+    """One scanline of samples (a list of tuples) at depth bits."""
+    out = bytearray()
+    if depth >= 8:
+        for p in pixels:
+            for v in p:
+                out += struct.pack(">H" if depth == 16 else "B", v)
+        return bytes(out)
+    per = 8 // depth
+    for i in range(0, len(pixels), per):
+        b = 0
+        for j in range(per):
+            v = pixels[i + j][0] if i + j < len(pixels) else 0
+            b |= v << (8 - depth * (j + 1))
+        out.append(b)
+    return bytes(out)
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+
+def filter_row(kind, row, prev, bpp):
+    out = bytearray([kind])
+    for i, x in enumerate(row):
+        a = row[i - bpp] if i >= bpp else 0
+        b = prev[i] if prev else 0
+        c = prev[i - bpp] if prev and i >= bpp else 0
+        pred = [0, a, b, (a + b) // 2, paeth(a, b, c)][kind]
+        out.append((x - pred) & 255)
+    return bytes(out)
+
+
+def png(ctype, depth, interlaced):
+    channels = CHANNELS[ctype]
+    bpp = max(1, channels * depth // 8)
+    pixel = lambda x, y: tuple(sample(x, y, c, depth) for c in range(channels))
+    passes = ADAM7 if interlaced else [(0, 0, 1, 1)]
+    raw = bytearray()
+    n = 0
+    for x0, y0, dx, dy in passes:
+        prev = None
+        for y in range(y0, H, dy):
+            cols = list(range(x0, W, dx))
+            if not cols:
+                continue
+            row = pack_row([pixel(x, y) for x in cols], depth)
+            raw += filter_row(n % 5, row, prev, bpp)
+            prev = row
+            n += 1
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, depth, ctype, 0, 0, int(interlaced)))
+    if ctype == 3:
+        entries = 1 << depth
+        data += chunk(b"PLTE", bytes(sample(i, i, c, 8) for i in range(entries) for c in range(3)))
+        data += chunk(b"tRNS", bytes(sample(i, 3, 3, 8) for i in range(entries // 2)))
+    elif ctype in (0, 2):
+        top = (1 << depth) - 1
+        data += chunk(b"tRNS", b"".join(struct.pack(">H", top // 3 * (c + 1) & top) for c in range(channels)))
+    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    data += chunk(b"IEND", b"")
+    return data
+
+
+# ---------------------------------------------------------------- PSD
+
+def packbits(row):
+    """PackBits of one row: literal runs and repeats, both kinds present."""
+    out = bytearray()
+    i = 0
+    while i < len(row):
+        run = 1
+        while i + run < len(row) and run < 128 and row[i + run] == row[i]:
+            run += 1
+        if run >= 2:
+            out += bytes([(257 - run) & 255, row[i]])
+            i += run
+            continue
+        start = i
+        while i < len(row) and i - start < 128 and (i + 1 >= len(row) or row[i + 1] != row[i]):
+            i += 1
+        out += bytes([i - start - 1]) + bytes(row[start:i])
+    return bytes(out)
+
+
+def psd(mode, channels, compressed):
+    planes = []
+    for c in range(channels):
+        # Runs of equal bytes in the left half, so PackBits has repeats.
+        planes.append([[sample(0 if x < W // 2 else x, y, c, 8) for x in range(W)] for y in range(H)])
+    data = b"8BPS" + struct.pack(">H6xHIIHH", 1, channels, H, W, 8, mode)
+    data += struct.pack(">III", 0, 0, 0)  # colour mode data, resources, layers
+    if compressed:
+        rows = [packbits(row) for plane in planes for row in plane]
+        data += struct.pack(">H", 1) + b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
+    else:
+        data += struct.pack(">H", 0) + bytes(v for plane in planes for row in plane for v in row)
+    return data
+
+
+# ---------------------------------------------------------------- JPEG
+
+def ppm(path, grey):
+    with open(path, "wb") as f:
+        f.write(b"P%d\n%d %d\n255\n" % (5 if grey else 6, W * 3, H * 3))
+        for y in range(H * 3):
+            for x in range(W * 3):
+                f.write(bytes(sample(x, y, c, 8) for c in range(1 if grey else 3)))
+
+
+def cjpeg(src, *args):
+    if not shutil.which("cjpeg"):
+        sys.exit("cjpeg is needed: apt-get install libjpeg-turbo-progs")
+    return subprocess.run(["cjpeg", *args, src], check=True, capture_output=True).stdout
+
+
+def pair(colour, alpha):
+    """fuzz_jpeg's framing of a pair: an odd first byte, then two halves of
+    equal length (a decoder ignores what follows the end marker)."""
+    n = max(len(colour), len(alpha))
+    return b"\x01" + colour.ljust(n, b"\0") + alpha.ljust(n, b"\0")
+
+
+def write(folder, name, data):
+    os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
+    with open(os.path.join(CORPUS, folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    for folder in ("png", "jpeg", "psd"):
+        shutil.rmtree(os.path.join(CORPUS, folder), ignore_errors=True)
+
+    for ctype, depths in DEPTHS.items():
+        for depth in depths:
+            for interlaced in (False, True):
+                write("png", "type%d_depth%d%s.png" % (ctype, depth, "_adam7" if interlaced else ""),
+                      png(ctype, depth, interlaced))
+
+    for mode, name, channels in ((3, "rgb", 3), (3, "rgba", 4), (1, "grey", 1), (1, "grey_alpha", 2)):
+        for compressed in (False, True):
+            write("psd", "%s_%s.psd" % (name, "packbits" if compressed else "raw"),
+                  psd(mode, channels, compressed))
+
+    tmp = tempfile.mkdtemp()
+    colour, grey = os.path.join(tmp, "c.ppm"), os.path.join(tmp, "g.pgm")
+    ppm(colour, False)
+    ppm(grey, True)
+    jpegs = {
+        "baseline_420": cjpeg(colour, "-quality", "80", "-sample", "2x2"),
+        "baseline_444": cjpeg(colour, "-quality", "90", "-sample", "1x1"),
+        "baseline_422_restart": cjpeg(colour, "-sample", "2x1", "-restart", "1"),
+        "progressive": cjpeg(colour, "-progressive"),
+        "optimised": cjpeg(colour, "-optimize", "-quality", "50"),
+        "grey": cjpeg(grey, "-quality", "90"),
+        "grey_progressive": cjpeg(grey, "-progressive"),
+    }
+    for name, data in jpegs.items():
+        write("jpeg", name + ".jpg", b"\0" + data)  # an even first byte: one picture
+    write("jpeg", "pair.bin", pair(jpegs["baseline_420"], jpegs["grey"]))
+    write("jpeg", "pair_progressive.bin", pair(jpegs["progressive"], jpegs["grey_progressive"]))
+    shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    main()
