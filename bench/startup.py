@@ -11,6 +11,7 @@ resident memory of each and their difference from the empty game:
   var     100,000 var tags, each with a '$' expression, run to the end
 
 usage: startup.py ENGINE [RUNS]
+Needs GNU time (/usr/bin/time, Debian package "time").
 """
 import os
 import statistics
@@ -44,16 +45,19 @@ def var_game():
 
 
 def run_once(engine, game):
-    start = time.perf_counter()
-    p = subprocess.Popen([engine, "--game", game, "--headless", "--virtual-clock", "--frames", "100"],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - start
-    err = p.stderr.read()
-    p.stderr.close()
-    if status != 0:
-        sys.exit("%s: status %d: %s" % (game, status, err.decode("utf-8", "replace")))
-    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss / 1024
+    """Wall ms, CPU ms and peak MB of one run. The peak comes from GNU time:
+    a child forked from this interpreter would report the interpreter's own
+    size as its peak whenever that is the larger."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        p = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M %U %S", engine, "--game", game,
+                            "--headless", "--virtual-clock", "--frames", "100"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wall = time.perf_counter() - start
+        if p.returncode != 0:
+            sys.exit("%s: status %d: %s" % (game, p.returncode, p.stderr.decode("utf-8", "replace")))
+        rss, user, system = report.read().split()[-3:]
+    return wall * 1000, (float(user) + float(system)) * 1000, int(rss) / 1024
 
 
 def main():

@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   libssl-dev
   xvfb xauth x11-utils xdotool
+  time
 )
 
 missing=()
