@@ -7,7 +7,8 @@ valid files of every kind the loaders take:
                rows with all five filters, tRNS where the type allows it
   corpus/jpeg  baseline 4:2:0 and 4:4:4, progressive, restart markers, grey,
                and colour/alpha pairs, framed as fuzz_jpeg reads its input
-  corpus/psd   RGB and greyscale, with and without alpha, raw and PackBits
+  corpus/psd   RGB with and without alpha, raw and PackBits, and greyscale
+               ones, which the loader refuses
 PNG and PSD are written here; JPEG needs cjpeg (libjpeg-turbo-progs). The
 outputs are committed, so building and fuzzing need neither.
 """
