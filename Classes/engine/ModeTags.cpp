@@ -68,6 +68,7 @@ void CModeTags::SetAutomode(bool on, bool force) {
   if (on && !force && !m_state.automodeAllowed) return;
   if (on == static_cast<bool>(m_state.automode)) return;
   m_state.automode = on;
+  ShowAutomodeIcon(on);
   m_core.Variables().SetInt("s.status.automode", on ? 1 : 0);
   IEngineCore::CCaret& caret = m_core.Caret();
   if (!on && caret.state == IEngineCore::STATUS_CLICK_WAIT) caret.waitDeadline = 0;

@@ -48,6 +48,31 @@ TEST_F(FrameTest, AutoModeSettings) {
   EXPECT_TRUE(engine->Modes().IsAutomode());
 }
 
+// The icon layer named by automode is shown while auto mode is on: shown
+// only from an enabled record, hidden by a record that still names the
+// layer after automode without layer disabled it.
+TEST_F(FrameTest, AutoModeIcon) {
+  ASSERT_TRUE(Start("[var name=s.automodewait data=100]\n[lyc id=icon width=4 height=4 color=ffffff]\n"
+                    "[lyprop id=icon visible=0]\n[flip]\n[automode layer=icon]\n[@]\n"
+                    "[debugprint data=next]\n[automode]\n[@]\n[exec command=automode]\n[@]\n"));
+  auto visible = [&] { return engine->Stage().Root()->GetLayer("icon")->GetVisible(); };
+  Frame();
+  EXPECT_FALSE(visible());
+  Frame({A});
+  ASSERT_TRUE(engine->Modes().IsAutomode());
+  EXPECT_TRUE(visible());
+  std::string said;
+  while (said.empty() && frame < 100) said = Frame();
+  ASSERT_EQ(said, "next");
+  EXPECT_TRUE(visible()); // a disabled record leaves the icon as it is
+  Frame({SPACE});
+  ASSERT_FALSE(engine->Modes().IsAutomode());
+  EXPECT_FALSE(visible());
+  Press(LB);
+  ASSERT_TRUE(engine->Modes().IsAutomode());
+  EXPECT_FALSE(visible());
+}
+
 // s.status.alreadyread is 0 through the first pass and 1 through the
 // second; command skip stops at the first unread block, unless unread=1.
 TEST_F(FrameTest, AlreadyReadAndCommandSkip) {
