@@ -74,7 +74,9 @@ public:
 
   // Binds a tag name to a handler; a later binding of the name is ignored.
   virtual void RegisterTag(const std::string& name, TagHandler handler) = 0;
-  template <class T> void RegisterTag(const std::string& name, T* family, void (T::*tag)(CScriptBlock&, bool)) {
+  // Binds name to a member function of a family.
+  template <class T>
+  void RegisterTag(const std::string& name, T* family, void (T::*tag)(CScriptBlock&, bool)) {
     RegisterTag(name, [family, tag](CScriptBlock& b, bool internal) { (family->*tag)(b, internal); });
   }
 

@@ -1,5 +1,6 @@
 // The event family: layer events reaching the script (OnEvent) and the tags
-// that install and remove handlers (the list is in EventTags.h).
+// that install and remove handlers: seton*/delon* of layers, keys, sound
+// completion and the engine slots, and lyevent.
 #include "engine/EventTags.h"
 
 #include "GRAPHICS/Stage.h"

@@ -75,7 +75,8 @@ void CModeTags::SetAutomode(bool on, bool force) {
   m_events.RunSlot(on ? CEventTags::SLOT_AUTOMODE_IN : CEventTags::SLOT_AUTOMODE_OUT);
 }
 
-void CModeTags::SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable, int slotIn) {
+void CModeTags::SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable,
+                           int slotIn) {
   if (on && !force && !allowed) return;
   if (on == static_cast<bool>(mode)) return;
   mode = on;
@@ -112,7 +113,9 @@ void CModeTags::TagSkip(CScriptBlock& b, bool) {
   if (Has(b, "unread")) m_state.skipUnread = Param(b, "unread") != "0";
 }
 
-void CModeTags::TagAlreadyRead(CScriptBlock& b, bool) { m_state.alreadyReadTracking = Param(b, "mode") != "0"; }
+void CModeTags::TagAlreadyRead(CScriptBlock& b, bool) {
+  m_state.alreadyReadTracking = Param(b, "mode") != "0";
+}
 
 void CModeTags::TagHide(CScriptBlock& b, bool) {
   m_state.hideAllowed = Param(b, "allow") != "0";
@@ -122,7 +125,8 @@ void CModeTags::TagHide(CScriptBlock& b, bool) {
 }
 
 bool CModeTags::HideStep() {
-  if (!((m_state.hideAllowed && m_core.KeyConfig().IsRoleTriggered(kRoleHide)) || m_hideRequest)) return false;
+  if (!((m_state.hideAllowed && m_core.KeyConfig().IsRoleTriggered(kRoleHide)) || m_hideRequest))
+    return false;
   m_hideRequest = 0;
   m_core.SetState(IEngineCore::STATUS_HIDDEN);
   m_core.Stage().Root()->SuspendDragging(true);

@@ -35,8 +35,9 @@ void CWaitTags::TagWait(CScriptBlock& b, bool) {
     caret.layerWait = 1;
     caret.waitedLayer = Param(b, "video");
   } else {
+    const uint32_t time = static_cast<uint32_t>(Atoi(Param(b, "time", "0")));
     switch (Atoi(Param(b, "scenario", "0"))) {
-    case 0: caret.waitDeadline = m_core.FrameTime() + static_cast<uint32_t>(Atoi(Param(b, "time", "0"))); break;
+    case 0: caret.waitDeadline = m_core.FrameTime() + time; break;
     case 1: caret.appearWait = 1; break;
     case 2: caret.vanishWait = 1; break;
     default: break; // no end of its own: an event handler moves the caret
