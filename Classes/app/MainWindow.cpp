@@ -39,6 +39,7 @@ bool CMainWindow::Create(int x, int y, int width, int height, int icon, const st
   m_input = &CInput::Create();
   m_renderWindow = std::make_unique<CNativeRenderWindow>(GetHandle());
   m_engine = std::make_unique<COrvanta>(m_renderWindow.get());
+  m_engine->SetFullScreenQuery([this] { return IsFullscreen(); });
   if (UsesSoftwareRenderer()) {
     // The software renderer draws at the requested size only.
     if (GetWidth() != width || GetHeight() != height) {

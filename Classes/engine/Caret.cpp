@@ -1,5 +1,4 @@
-// Saved forms of the caret and of the per-message-layer glyph and icon
-// records.
+// Saved forms of the caret and of the per-message-layer glyph records.
 #include "engine/Orvanta.h"
 
 namespace orvanta {
@@ -14,7 +13,7 @@ enum : uint32_t {
 // A timed or appear/vanish wait is not resumed after loading: it is saved
 // as running. The states that other objects end (transitions, hiding,
 // backlog, video, HTTP, dialogs) are saved as the state they interrupted.
-void COrvanta::CCaret::Save(CSerializer& out) const {
+void IEngineCore::CCaret::Save(CSerializer& out) const {
   int32_t s = state, p = previous;
   if (waitDeadline != 0 || appearWait || vanishWait) {
     s = STATUS_RUNNING;
@@ -31,7 +30,7 @@ void COrvanta::CCaret::Save(CSerializer& out) const {
   out.WriteObject(CaretStored, stored);
 }
 
-void COrvanta::CCaret::Load(CSerializer& in) {
+void IEngineCore::CCaret::Load(CSerializer& in) {
   in.ReadInt(CaretState, state);
   in.ReadInt(CaretPrevious, previous);
   in.ReadText(CaretFile, file);
@@ -64,16 +63,6 @@ void COrvanta::CGlyphInfo::Load(CSerializer& in) {
   in.ReadInt(7, lineY);
   in.ReadInt(8, pageX);
   in.ReadInt(9, pageY);
-}
-
-void COrvanta::CIconInfo::Save(CSerializer& out) const {
-  out.WriteByte(1, enabled);
-  out.WriteText(2, layer);
-}
-
-void COrvanta::CIconInfo::Load(CSerializer& in) {
-  in.ReadByte(1, enabled);
-  in.ReadText(2, layer);
 }
 
 } // namespace orvanta

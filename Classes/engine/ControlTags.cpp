@@ -1,83 +1,107 @@
-// Control transfer, macros, the "tag" tag and the run-time side of the
-// compiled if/elseif/loop blocks.
-#include "engine/Orvanta.h"
+// The control family: jump, call, return, exit, tag, macroadd, macrodel,
+// reset, if/elseif/loop, goto and var.
+#include "engine/ControlTags.h"
 
+#include "app/Ini.h"
+#include "script/OrvantaParser.h"
 #include "util/StringUtil.h"
 
 namespace orvanta {
 
-void COrvanta::TagJump(CScriptBlock& b, bool) {
+namespace {
+const char kNoPlace[] = "%s(%d): [%s file=\"%s\" label=\"%s\"] 指定された場所は見つかりません。";
+} // namespace
+
+CControlTags::CControlTags(IEngineCore& core) : m_core(core) {
+  core.RegisterTag("jump", this, &CControlTags::TagJump);
+  core.RegisterTag("call", this, &CControlTags::TagCall);
+  core.RegisterTag("return", this, &CControlTags::TagReturn);
+  core.RegisterTag("exit", this, &CControlTags::TagExit);
+  core.RegisterTag("tag", this, &CControlTags::TagTag);
+  core.RegisterTag("macroadd", this, &CControlTags::TagMacroAdd);
+  core.RegisterTag("macrodel", this, &CControlTags::TagMacroDel);
+  core.RegisterTag("reset", this, &CControlTags::TagReset);
+  core.RegisterTag("if", this, &CControlTags::TagIf);
+  core.RegisterTag("elseif", this, &CControlTags::TagIf);
+  core.RegisterTag("loop", this, &CControlTags::TagIf);
+  core.RegisterTag("var", this, &CControlTags::TagVar);
+  core.RegisterTag(std::string(kGotoCommand), this, &CControlTags::TagGoto);
+}
+
+void CControlTags::TagJump(CScriptBlock& b, bool) {
   std::string file = Param(b, "file"), label = Param(b, "label");
-  if (Jump(file, label))
-    Log(1, Text("%s(%d): [%s file=\"%s\" label=\"%s\"] 指定された場所は見つかりません。"),
-        m_caret.file.c_str(), b.line, b.command.c_str(), file.c_str(), label.c_str());
+  if (m_core.Jump(file, label))
+    m_core.Log(1, m_core.Text(kNoPlace), m_core.Caret().file.c_str(), b.line, b.command.c_str(), file.c_str(),
+               label.c_str());
 }
 
-void COrvanta::TagCall(CScriptBlock& b, bool) {
+void CControlTags::TagCall(CScriptBlock& b, bool) {
   std::string file = Param(b, "file"), label = Param(b, "label");
-  if (Call(file, label))
-    Log(1, Text("%s(%d): [%s file=\"%s\" label=\"%s\"] 指定された場所は見つかりません。"),
-        m_caret.file.c_str(), b.line, b.command.c_str(), file.c_str(), label.c_str());
+  if (m_core.Call(file, label))
+    m_core.Log(1, m_core.Text(kNoPlace), m_core.Caret().file.c_str(), b.line, b.command.c_str(), file.c_str(),
+               label.c_str());
 }
 
-void COrvanta::TagReturn(CScriptBlock&, bool) {
-  if (Return()) SetState(STATUS_EXITING);
+void CControlTags::TagReturn(CScriptBlock&, bool) {
+  if (m_core.Return()) m_core.SetState(IEngineCore::STATUS_EXITING);
 }
 
-void COrvanta::TagExit(CScriptBlock&, bool) { SetState(STATUS_EXITING); }
+void CControlTags::TagExit(CScriptBlock&, bool) { m_core.SetState(IEngineCore::STATUS_EXITING); }
 
 // data is "command,key,value,..." with "\" making the next byte literal.
-void COrvanta::TagTag(CScriptBlock& b, bool internal) {
-  std::vector<std::string> parts = Split(Param(b, "data"), ",", "\\", m_charset);
+void CControlTags::TagTag(CScriptBlock& b, bool internal) {
+  std::vector<std::string> parts = Split(Param(b, "data"), ",", "\\", m_core.Charset());
   if (parts.size() % 2 == 0) {
-    Log(1, Text("%s(%d): パラメータが不正です。"), m_caret.file.c_str(), b.line);
+    m_core.Log(1, m_core.Text("%s(%d): パラメータが不正です。"), m_core.Caret().file.c_str(), b.line);
     return;
   }
   CScriptBlock block(std::move(parts[0]), 0);
   for (std::size_t i = 1; i + 1 < parts.size(); i += 2)
     block.parameters[std::move(parts[i])] = std::move(parts[i + 1]);
-  ExecuteBlock(block, internal);
+  m_core.ExecuteBlock(block, internal);
 }
 
-void COrvanta::TagMacroAdd(CScriptBlock& b, bool) {
+void CControlTags::TagMacroAdd(CScriptBlock& b, bool) {
   std::string file = Param(b, "file");
-  for (const std::string& f : m_macroFiles)
+  std::vector<std::string>& files = m_core.MacroFiles();
+  for (const std::string& f : files)
     if (f == file) return;
-  m_macroFiles.push_back(std::move(file));
+  files.push_back(std::move(file));
 }
 
-void COrvanta::TagMacroDel(CScriptBlock& b, bool) {
+void CControlTags::TagMacroDel(CScriptBlock& b, bool) {
   std::string file = Param(b, "file");
-  for (auto it = m_macroFiles.begin(); it != m_macroFiles.end(); ++it)
+  std::vector<std::string>& files = m_core.MacroFiles();
+  for (auto it = files.begin(); it != files.end(); ++it)
     if (*it == file) {
-      m_macroFiles.erase(it);
+      files.erase(it);
       return;
     }
 }
 
 // Without a boot script to return to there is nothing left to run.
-void COrvanta::TagReset(CScriptBlock&, bool) {
-  if (Initialize()) SetState(STATUS_EXITING);
+void CControlTags::TagReset(CScriptBlock&, bool) {
+  if (m_core.Initialize()) m_core.SetState(IEngineCore::STATUS_EXITING);
 }
 
-void COrvanta::JumpTarget(const CScriptBlock& b) {
+void CControlTags::JumpTarget(const CScriptBlock& b) {
   // A block compiled without a target (a structure left open at the end
   // of its file) continues after the last block instead of at the first.
-  auto it = b.parameters.find(std::string(kIndexParameter));
-  if (it != b.parameters.end()) {
-    m_caret.index = Atoi(it->second);
+  IEngineCore::CCaret& caret = m_core.Caret();
+  if (Has(b, kIndexParameter.data())) {
+    caret.index = Atoi(Param(b, kIndexParameter.data()));
     return;
   }
-  const BlockList* blocks = Blocks(m_caret.file);
-  m_caret.index = blocks ? static_cast<int32_t>(blocks->size()) : 0;
+  const IEngineCore::BlockList* blocks = m_core.Blocks(caret.file);
+  caret.index = blocks ? static_cast<int32_t>(blocks->size()) : 0;
 }
 
-void COrvanta::TagIf(CScriptBlock& b, bool) {
+void CControlTags::TagIf(CScriptBlock& b, bool) {
   if (Atoi(Param(b, "estimate")) == 0) JumpTarget(b);
 }
 
-void COrvanta::TagGoto(CScriptBlock& b, bool) { JumpTarget(b); }
+void CControlTags::TagGoto(CScriptBlock& b, bool) { JumpTarget(b); }
 
-void COrvanta::TagVar(CScriptBlock& b, bool) { CVarTag::Execute(b, *this); }
+void CControlTags::TagVar(CScriptBlock& b, bool) { CVarTag::Execute(b, m_core); }
 
 } // namespace orvanta

@@ -5,7 +5,6 @@
 #include "util/Charset.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 namespace orvanta {
@@ -14,19 +13,8 @@ namespace {
 constexpr std::size_t kLogLineMax = 10240; // formatting buffer, terminator included
 } // namespace
 
-void COrvanta::Log(int level, const char* format, ...) {
-  if (m_debugMode == 0 || level > m_debugLevel) return;
-  char buffer[kLogLineMax];
-  va_list ap;
-  va_start(ap, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
-  va_end(ap);
-  if (n < 0) return;
-  Log(level, std::string(buffer, std::min(static_cast<std::size_t>(n), sizeof buffer - 1)));
-}
-
 void COrvanta::Log(int level, const std::string& text) {
-  if (m_debugMode == 0 || level > m_debugLevel) return;
+  if (!Logs(level)) return;
   std::string line(m_callStack.size() * 2, ' ');
   line.append(text, 0, kLogLineMax - 1);
   line += '\n';

@@ -1,12 +1,10 @@
-// Event handlers: layer events reaching the script (OnEvent) and the tags
+// The event family: layer events reaching the script (OnEvent) and the tags
 // that install and remove handlers: seton*/delon* of layers, keys, sound
 // completion and the engine slots, and lyevent.
-//
-// A handler is a stored copy of the tag that installed it; its file, label,
-// call and handler parameters say what runs when it fires (RunHandler).
-#include "engine/Orvanta.h"
+#include "engine/EventTags.h"
 
 #include "GRAPHICS/Stage.h"
+#include "app/Ini.h"
 
 namespace orvanta {
 
@@ -28,7 +26,7 @@ const LayerTag kLayerTags[] = {
 };
 
 // In slot order.
-const char* const kSlotTags[COrvanta::SLOT_COUNT][2] = {
+const char* const kSlotTags[CEventTags::SLOT_COUNT][2] = {
     {"setonautomodein", "delonautomodein"},
     {"setonautomodeout", "delonautomodeout"},
     {"setoncommandskipin", "deloncommandskipin"},
@@ -51,8 +49,8 @@ int LayerKind(const std::string& command) {
   return -1;
 }
 
-int Slot(const std::string& command) {
-  for (int i = 0; i < COrvanta::SLOT_COUNT; ++i)
+int SlotOf(const std::string& command) {
+  for (int i = 0; i < CEventTags::SLOT_COUNT; ++i)
     if (command == kSlotTags[i][0] || command == kSlotTags[i][1]) return i;
   return -1;
 }
@@ -63,23 +61,17 @@ int EventType(const std::string& type) {
   return -1;
 }
 
-std::string Value(const CScriptBlock& b, const char* key) {
-  auto it = b.parameters.find(key);
-  return it == b.parameters.end() ? std::string() : it->second;
-}
-
 // Clicks and rollovers pass through to the layers behind only when asked;
 // the other kinds always do.
 bool Penetrates(const CScriptBlock& b, int kind) {
   if (kind != ILayer::EVENT_CLICK && kind != ILayer::EVENT_ROLLOVER) return true;
-  auto it = b.parameters.find("penetration");
-  return it != b.parameters.end() && it->second != "0";
+  return Has(b, "penetration") && Param(b, "penetration") != "0";
 }
 
 // A label without a file means the file current when the tag ran.
 CScriptBlock HandlerTag(const CScriptBlock& b, const std::string& currentFile) {
   CScriptBlock tag = b;
-  if (tag.parameters.count("label") && !tag.parameters.count("file")) tag.parameters["file"] = currentFile;
+  if (Has(tag, "label") && !Has(tag, "file")) tag.parameters["file"] = currentFile;
   return tag;
 }
 
@@ -96,35 +88,39 @@ template <class F> void DropRecords(CLayerRecords& records, const std::string& i
 
 } // namespace
 
-void COrvanta::RegisterEventTags() {
+CEventTags::CEventTags(IEngineCore& core) : m_core(core) {
   for (const LayerTag& t : kLayerTags) {
-    m_tags.emplace(t.set, &COrvanta::TagSetOnLayer);
-    m_tags.emplace(t.del, &COrvanta::TagDelOnLayer);
+    core.RegisterTag(t.set, this, &CEventTags::TagSetOnLayer);
+    core.RegisterTag(t.del, this, &CEventTags::TagDelOnLayer);
   }
   for (const auto& names : kSlotTags) {
-    m_tags.emplace(names[0], &COrvanta::TagSetOnSlot);
-    m_tags.emplace(names[1], &COrvanta::TagDelOnSlot);
+    core.RegisterTag(names[0], this, &CEventTags::TagSetOnSlot);
+    core.RegisterTag(names[1], this, &CEventTags::TagDelOnSlot);
   }
-  m_tags.emplace("setonpush", &COrvanta::TagSetOnPush);
-  m_tags.emplace("delonpush", &COrvanta::TagDelOnPush);
-  m_tags.emplace("setonsoundfinish", &COrvanta::TagSetOnSoundFinish);
-  m_tags.emplace("delonsoundfinish", &COrvanta::TagDelOnSoundFinish);
-  m_tags.emplace("lyevent", &COrvanta::TagLyevent);
+  core.RegisterTag("setonpush", this, &CEventTags::TagSetOnPush);
+  core.RegisterTag("delonpush", this, &CEventTags::TagDelOnPush);
+  core.RegisterTag("setonsoundfinish", this, &CEventTags::TagSetOnSoundFinish);
+  core.RegisterTag("delonsoundfinish", this, &CEventTags::TagDelOnSoundFinish);
+  core.RegisterTag("lyevent", this, &CEventTags::TagLyevent);
 }
 
-void COrvanta::OnEvent(int kind, bool penetration, const CScriptBlock& tag) {
+void CEventTags::Reset() {
+  for (CScriptBlock& slot : m_state.slots) slot = CScriptBlock();
+}
+
+void CEventTags::OnEvent(int kind, bool penetration, const CScriptBlock& tag) {
   if (!penetration && (kind == ILayer::EVENT_CLICK || kind == ILayer::EVENT_ROLLOVER)) {
     uint8_t& consumed = kind == ILayer::EVENT_CLICK ? m_clickConsumed : m_rolloverConsumed;
     if (consumed) return;
     consumed = 1;
   }
-  OfferHandler(tag);
+  m_core.OfferHandler(tag);
 }
 
 // The handler goes to both page layers of an image node; a rollout handler
 // through SetRolloutHandler, which keeps the pointer's present place from
 // counting as a rollout.
-void COrvanta::SetLayerHandler(CLayerSet& node, int kind, bool penetration, const CScriptBlock& tag) {
+void CEventTags::SetLayerHandler(CLayerSet& node, int kind, bool penetration, const CScriptBlock& tag) {
   ILayer::Handler h = [this, kind, penetration, tag] { OnEvent(kind, penetration, tag); };
   if (kind != ILayer::EVENT_ROLLOUT) {
     node.SetHandler(kind, std::move(h));
@@ -140,66 +136,66 @@ void COrvanta::SetLayerHandler(CLayerSet& node, int kind, bool penetration, cons
   }
 }
 
-void COrvanta::TagSetOnLayer(CScriptBlock& b, bool internal) {
+void CEventTags::TagSetOnLayer(CScriptBlock& b, bool internal) {
   int kind = LayerKind(b.command);
-  CScriptBlock tag = HandlerTag(b, m_caret.file);
+  CScriptBlock tag = HandlerTag(b, m_core.Caret().file);
   std::string id = Param(tag, "id");
-  std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);
+  std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(id);
   if (!node || kind < 0) return;
   SetLayerHandler(*node, kind, Penetrates(tag, kind), tag);
-  if (!internal) m_stage->LayerRecords().Append(id, tag);
+  if (!internal) m_core.Stage().LayerRecords().Append(id, tag);
 }
 
-void COrvanta::TagDelOnLayer(CScriptBlock& b, bool internal) {
+void CEventTags::TagDelOnLayer(CScriptBlock& b, bool internal) {
   int kind = LayerKind(b.command);
   std::string id = Param(b, "id");
-  std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);
+  std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(id);
   if (!node || kind < 0) return;
   node->SetHandler(kind, {});
-  if (!internal) m_stage->LayerRecords().Append(id, b);
+  if (!internal) m_core.Stage().LayerRecords().Append(id, b);
 }
 
-void COrvanta::TagSetOnPush(CScriptBlock& b, bool) {
-  m_pushHandlers[Atoi(Param(b, "key"))] = HandlerTag(b, m_caret.file);
+void CEventTags::TagSetOnPush(CScriptBlock& b, bool) {
+  m_state.push[Atoi(Param(b, "key"))] = HandlerTag(b, m_core.Caret().file);
 }
 
-void COrvanta::TagDelOnPush(CScriptBlock& b, bool) { m_pushHandlers.erase(Atoi(Param(b, "key"))); }
+void CEventTags::TagDelOnPush(CScriptBlock& b, bool) { m_state.push.erase(Atoi(Param(b, "key"))); }
 
 // Kept by channel id until the sound manager fires them through
 // OnEvent(EVENT_CLICK, true, tag); without an id the handler is global.
-void COrvanta::TagSetOnSoundFinish(CScriptBlock& b, bool) {
+void CEventTags::TagSetOnSoundFinish(CScriptBlock& b, bool) {
   if (Has(b, "id") && Param(b, "id").empty()) return;
-  m_soundFinish[Param(b, "id")] = HandlerTag(b, m_caret.file);
+  m_state.soundFinish[Param(b, "id")] = HandlerTag(b, m_core.Caret().file);
 }
 
-void COrvanta::TagDelOnSoundFinish(CScriptBlock& b, bool) {
+void CEventTags::TagDelOnSoundFinish(CScriptBlock& b, bool) {
   if (Has(b, "id") && Param(b, "id").empty()) return;
-  m_soundFinish.erase(Param(b, "id"));
+  m_state.soundFinish.erase(Param(b, "id"));
 }
 
-void COrvanta::TagSetOnSlot(CScriptBlock& b, bool) {
-  int slot = Slot(b.command);
-  if (slot >= 0) m_slots[slot] = HandlerTag(b, m_caret.file);
+void CEventTags::TagSetOnSlot(CScriptBlock& b, bool) {
+  int slot = SlotOf(b.command);
+  if (slot >= 0) m_state.slots[slot] = HandlerTag(b, m_core.Caret().file);
 }
 
-void COrvanta::TagDelOnSlot(CScriptBlock& b, bool) {
-  int slot = Slot(b.command);
-  if (slot >= 0) m_slots[slot] = CScriptBlock();
+void CEventTags::TagDelOnSlot(CScriptBlock& b, bool) {
+  int slot = SlotOf(b.command);
+  if (slot >= 0) m_state.slots[slot] = CScriptBlock();
 }
 
 // mode init installs this tag as the handler of type, reset removes it,
 // enable and disable switch the kind (below a pure set: on every layer
 // there now). The records keep what a load must replay.
-void COrvanta::TagLyevent(CScriptBlock& b, bool internal) {
+void CEventTags::TagLyevent(CScriptBlock& b, bool internal) {
   if (!Has(b, "id")) return;
   std::string id = Param(b, "id"), type = Param(b, "type"), mode = Param(b, "mode");
-  std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);
+  std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(id);
   int kind = EventType(type);
   if (!node || kind < 0) return;
   const bool image = node->GetKind() == CLayerSet::KIND_LAYER;
-  CLayerRecords& records = m_stage->LayerRecords();
-  auto sameType = [&](const CScriptBlock& r) { return r.command == b.command && Value(r, "type") == type; };
-  auto disabling = [&](const CScriptBlock& r) { return sameType(r) && Value(r, "mode") == "disable"; };
+  CLayerRecords& records = m_core.Stage().LayerRecords();
+  auto sameType = [&](const CScriptBlock& r) { return r.command == b.command && Param(r, "type") == type; };
+  auto disabling = [&](const CScriptBlock& r) { return sameType(r) && Param(r, "mode") == "disable"; };
 
   if (mode == "init") {
     SetLayerHandler(*node, kind, Penetrates(b, kind), b);

@@ -1,6 +1,6 @@
-// The "file" tag: copy a game file to disk, delete a disk file, forget the
-// archive caches.
-#include "engine/Orvanta.h"
+// The file family's one tag, "file": copy a game file to disk, delete a
+// disk file, forget the archive caches.
+#include "engine/FileTag.h"
 
 #include "file/CreateFile.h"
 #include "file/PackFile.h"
@@ -15,17 +15,19 @@ namespace {
 constexpr int kCopyChunk = 0x100000;
 } // namespace
 
-void COrvanta::TagFile(CScriptBlock& b, bool) {
+CFileTag::CFileTag(IEngineCore& core) : m_core(core) { core.RegisterTag("file", this, &CFileTag::TagFile); }
+
+void CFileTag::TagFile(CScriptBlock& b, bool) {
   std::string command = Param(b, "command");
   if (command == "copy") {
     COrvantaPackFile source;
     if (source.Open(Param(b, "src"))) {
-      Log(1, Text("%s(%d): ファイルが見つかりません。"), m_caret.file.c_str(), b.line);
+      m_core.Log(1, m_core.Text("%s(%d): ファイルが見つかりません。"), m_core.Caret().file.c_str(), b.line);
       return;
     }
     std::FILE* out = nullptr;
     if (CreateFileWithDirectories(Param(b, "dst"), &out)) {
-      Log(1, Text("%s(%d): 書き込み先ファイルが作成できません。"), m_caret.file.c_str(), b.line);
+      m_core.Log(1, m_core.Text("%s(%d): 書き込み先ファイルが作成できません。"), m_core.Caret().file.c_str(), b.line);
       return;
     }
     std::vector<char> chunk(kCopyChunk);

@@ -1,11 +1,12 @@
-// Layer tags: lyc, lyprop, lydel/animedel, lydrag; flip, trans; takess,
-// savess.
-#include "engine/Orvanta.h"
+// The layer family: lyc, lyprop, lydel/animedel, lydrag; flip, trans;
+// takess, savess.
+#include "engine/LayerTags.h"
 
 #include <cstdlib>
 
 #include "GRAPHICS/Stage.h"
 #include "GRAPHICS/SurfaceManager.h"
+#include "app/Ini.h"
 
 namespace orvanta {
 
@@ -15,24 +16,36 @@ const char kNoMask[] = "%s(%d): [%s mask=\"%s\"] 指定されたファイルは�
 const char kNoLayer[] = "%s(%d): [%s id=\"%s\"] 指定されたレイヤーが見つかりません。";
 } // namespace
 
-bool COrvanta::DeleteLayer(const std::string& id, bool internal) {
-  const std::shared_ptr<COrvantaLayer>& root = m_stage->Root();
+CLayerTags::CLayerTags(IEngineCore& core) : m_core(core) {
+  core.RegisterTag("lyc", this, &CLayerTags::TagLyc);
+  core.RegisterTag("lyprop", this, &CLayerTags::TagLyprop);
+  core.RegisterTag("lydel", this, &CLayerTags::TagLydel);
+  core.RegisterTag("animedel", this, &CLayerTags::TagLydel);
+  core.RegisterTag("lydrag", this, &CLayerTags::TagLydrag);
+  core.RegisterTag("flip", this, &CLayerTags::TagFlip);
+  core.RegisterTag("takess", this, &CLayerTags::TagTakess);
+  core.RegisterTag("savess", this, &CLayerTags::TagSavess);
+  core.RegisterTag("trans", this, &CLayerTags::TagTrans);
+}
+
+bool CLayerTags::DeleteLayer(const std::string& id, bool internal) {
+  const std::shared_ptr<COrvantaLayer>& root = m_core.Stage().Root();
   if (!root->GetLayer(id)) return false;
   COrvantaLayer::NodeMap doomed;
   root->CollectAll(id, doomed);
   root->SetLayer(id, nullptr);
   if (!internal)
-    for (const auto& [name, node] : doomed) m_stage->LayerRecords().Erase(name);
+    for (const auto& [name, node] : doomed) m_core.Stage().LayerRecords().Erase(name);
   doomed.clear(); // the deleted layers go now, so the report sees their surfaces released
-  if (m_debugMode) {
-    Log(3, "%s", m_stage->Surfaces()->ReportActive().c_str());
-    Log(3, "%s", m_stage->Surfaces()->ReportCache().c_str());
+  if (m_core.DebugMode()) {
+    m_core.Log(3, "%s", m_core.Stage().Surfaces()->ReportActive().c_str());
+    m_core.Log(3, "%s", m_core.Stage().Surfaces()->ReportCache().c_str());
   }
   return true;
 }
 
-void COrvanta::TagLyc(CScriptBlock& b, bool internal) {
-  CStage& stage = *m_stage;
+void CLayerTags::TagLyc(CScriptBlock& b, bool internal) {
+  CStage& stage = m_core.Stage();
   CSurfaceManager& cache = *stage.Surfaces();
   std::string id = Param(b, "id"), file = Param(b, "file");
   SurfacePtr image = file.empty() ? nullptr : cache.Get(file);
@@ -51,7 +64,7 @@ void COrvanta::TagLyc(CScriptBlock& b, bool internal) {
     }
   }
   if (!image) {
-    Log(1, Text(kNoFile), m_caret.file.c_str(), b.line, b.command.c_str(), file.c_str());
+    m_core.Log(1, m_core.Text(kNoFile), m_core.Caret().file.c_str(), b.line, b.command.c_str(), file.c_str());
     return;
   }
   SurfacePtr mask;
@@ -59,7 +72,7 @@ void COrvanta::TagLyc(CScriptBlock& b, bool internal) {
     std::string name = Param(b, "mask");
     mask = name.empty() ? nullptr : cache.Get(name);
     if (!mask || mask->GetFormat() != ISurface::PF_A8) {
-      Log(1, Text(kNoMask), m_caret.file.c_str(), b.line, b.command.c_str(), name.c_str());
+      m_core.Log(1, m_core.Text(kNoMask), m_core.Caret().file.c_str(), b.line, b.command.c_str(), name.c_str());
       if (mask) cache.Release(mask.get());
       cache.Release(image.get());
       return;
@@ -81,55 +94,55 @@ void COrvanta::TagLyc(CScriptBlock& b, bool internal) {
   if (!internal) stage.LayerRecords().Set(id, b);
 }
 
-void COrvanta::TagLyprop(CScriptBlock& b, bool internal) {
+void CLayerTags::TagLyprop(CScriptBlock& b, bool internal) {
   std::string id = Param(b, "id");
-  std::shared_ptr<CLayerSet> node = id == "!" ? m_stage->Root() : m_stage->Root()->GetLayer(id);
+  std::shared_ptr<CLayerSet> node = id == "!" ? m_core.Stage().Root() : m_core.Stage().Root()->GetLayer(id);
   auto* layer = dynamic_cast<COrvantaLayer*>(node.get());
   // Message layers ("~name") join here once they exist.
   if (!layer) {
-    Log(2, Text(kNoLayer), m_caret.file.c_str(), b.line, b.command.c_str(), id.c_str());
+    m_core.Log(2, m_core.Text(kNoLayer), m_core.Caret().file.c_str(), b.line, b.command.c_str(), id.c_str());
     return;
   }
   layer->ApplyProperties(b.parameters);
   if (Has(b, "clickablethreshold")) layer->SetClickableThreshold(Atoi(Param(b, "clickablethreshold")));
   if (Has(b, "draggable")) layer->SetDraggable(Param(b, "draggable") != "0");
   if (Has(b, "alpha")) layer->SetOwnAlpha(Atoi(Param(b, "alpha")));
-  if (!internal) m_stage->LayerRecords().Append(id, b);
+  if (!internal) m_core.Stage().LayerRecords().Append(id, b);
 }
 
-void COrvanta::TagLydel(CScriptBlock& b, bool internal) { DeleteLayer(Param(b, "id"), internal); }
+void CLayerTags::TagLydel(CScriptBlock& b, bool internal) { DeleteLayer(Param(b, "id"), internal); }
 
-void COrvanta::TagLydrag(CScriptBlock& b, bool) {
+void CLayerTags::TagLydrag(CScriptBlock& b, bool) {
   std::string id = Param(b, "id");
-  std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);
+  std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(id);
   if (!node) {
-    Log(2, Text(kNoLayer), m_caret.file.c_str(), b.line, b.command.c_str(), id.c_str());
+    m_core.Log(2, m_core.Text(kNoLayer), m_core.Caret().file.c_str(), b.line, b.command.c_str(), id.c_str());
     return;
   }
   node->StartDrag();
 }
 
-void COrvanta::TagFlip(CScriptBlock&, bool) { m_stage->Flip(); }
+void CLayerTags::TagFlip(CScriptBlock&, bool) { m_core.Stage().Flip(); }
 
 // Every transition type shows the new picture at once for now, and the
 // interpreter waits until the next frame.
-void COrvanta::TagTrans(CScriptBlock& b, bool) {
+void CLayerTags::TagTrans(CScriptBlock& b, bool) {
   std::string type = Param(b, "type");
   if (type != "0" && type != "1" && type != "2") return;
-  m_stage->Flip();
-  SetState(STATUS_WAITING);
-  m_caret.waitDeadline = m_frameTime;
+  m_core.Stage().Flip();
+  m_core.SetState(IEngineCore::STATUS_WAITING);
+  m_core.Caret().waitDeadline = m_core.FrameTime();
 }
 
-void COrvanta::TagTakess(CScriptBlock&, bool) { m_stage->TakeScreenshot(); }
+void CLayerTags::TagTakess(CScriptBlock&, bool) { m_core.Stage().TakeScreenshot(); }
 
-void COrvanta::TagSavess(CScriptBlock& b, bool) {
+void CLayerTags::TagSavess(CScriptBlock& b, bool) {
   std::string file = Param(b, "file");
-  int width = Has(b, "width") ? Atoi(Param(b, "width")) : m_stage->GetWidth();
-  int height = Has(b, "height") ? Atoi(Param(b, "height")) : m_stage->GetHeight();
-  m_stage->SaveScreenshot(file, width, height);
+  int width = Has(b, "width") ? Atoi(Param(b, "width")) : m_core.Stage().GetWidth();
+  int height = Has(b, "height") ? Atoi(Param(b, "height")) : m_core.Stage().GetHeight();
+  m_core.Stage().SaveScreenshot(file, width, height);
   // A layer made from this file later shows the new picture.
-  m_stage->Surfaces()->Uncache(file);
+  m_core.Stage().Surfaces()->Uncache(file);
 }
 
 } // namespace orvanta

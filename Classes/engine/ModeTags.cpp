@@ -1,7 +1,10 @@
-// Player modes: auto mode, command skip, control skip, and the tags that
-// configure them, the already-read tracking and hiding.
-#include "engine/Orvanta.h"
+// The mode family: automode, skip, alreadyread and hide; the mode switches
+// with their handler slots, and the hide step of the wait checks.
+#include "engine/ModeTags.h"
 
+#include "GRAPHICS/Stage.h"
+#include "engine/EventTags.h"
+#include "engine/TweenTags.h"
 #include "util/StringUtil.h"
 
 namespace orvanta {
@@ -12,74 +15,138 @@ namespace {
 std::vector<std::string> Ids(const std::string& text, ScriptCharset cs) { return Split(text, ",", {}, cs); }
 } // namespace
 
-void COrvanta::SetAutomodeAllowed(bool allowed) {
-  if (!allowed) SetAutomode(false, false);
-  m_automodeAllowed = allowed;
+CModeTags::CModeTags(IEngineCore& core, CEventTags& events, CTweenTags& tweens)
+    : m_core(core), m_events(events), m_tweens(tweens) {
+  core.RegisterTag("automode", this, &CModeTags::TagAutomode);
+  core.RegisterTag("skip", this, &CModeTags::TagSkip);
+  core.RegisterTag("alreadyread", this, &CModeTags::TagAlreadyRead);
+  core.RegisterTag("hide", this, &CModeTags::TagHide);
 }
 
-void COrvanta::SetSkipAllowed(bool allowed) {
+void CModeTags::Reset() {
+  m_state.alreadyReadTracking = 1;
+  m_state.alreadyReadMirror = 0;
+  m_hideRequest = 0;
+  m_state.icons.clear();
+  m_state.stopByClick = m_state.stopByStop = 1;
+  m_state.syncse.clear();
+  m_state.hideAllowed = 0;
+  m_state.windowSet.clear();
+}
+
+void CModeTags::SetAutomodeAllowed(bool allowed) {
+  if (!allowed) SetAutomode(false, false);
+  m_state.automodeAllowed = allowed;
+}
+
+void CModeTags::SetSkipAllowed(bool allowed) {
   if (!allowed) {
     SetCommandSkip(false, false);
     SetControlSkip(false, false);
   }
-  m_skipAllowed = allowed;
+  m_state.skipAllowed = allowed;
 }
 
-// The auto-mode icon of the current message layer is shown while auto mode
-// is on, once message layers and the display tree exist.
-void COrvanta::SetAutomode(bool on, bool force) {
-  if (on && !force && !m_automodeAllowed) return;
-  if (on == static_cast<bool>(m_automode)) return;
-  m_automode = on;
-  m_variables->SetInt("s.status.automode", on ? 1 : 0);
-  if (!on && m_caret.state == STATUS_CLICK_WAIT) m_caret.waitDeadline = 0;
-  RunHandler(m_slots[on ? SLOT_AUTOMODE_IN : SLOT_AUTOMODE_OUT]);
+// The message-layer registry (not yet built) names the current layer;
+// until then it is the unnamed one.
+const std::string& CModeTags::CurrentMessageLayer() {
+  static const std::string unnamed;
+  return unnamed;
 }
 
-void COrvanta::SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable, int slotIn) {
+// Shown only from an enabled record; hidden by any record that names a
+// layer, enabled or not.
+void CModeTags::ShowAutomodeIcon(bool on) {
+  auto it = m_state.icons.find(CurrentMessageLayer());
+  if (it == m_state.icons.end()) return;
+  const CIconInfo& icon = it->second;
+  if (icon.layer.empty() || (on && !icon.enabled)) return;
+  if (std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(icon.layer)) node->SetVisible(on);
+}
+
+void CModeTags::SetAutomode(bool on, bool force) {
+  if (on && !force && !m_state.automodeAllowed) return;
+  if (on == static_cast<bool>(m_state.automode)) return;
+  m_state.automode = on;
+  ShowAutomodeIcon(on);
+  m_core.Variables().SetInt("s.status.automode", on ? 1 : 0);
+  IEngineCore::CCaret& caret = m_core.Caret();
+  if (!on && caret.state == IEngineCore::STATUS_CLICK_WAIT) caret.waitDeadline = 0;
+  m_events.RunSlot(on ? CEventTags::SLOT_AUTOMODE_IN : CEventTags::SLOT_AUTOMODE_OUT);
+}
+
+void CModeTags::SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable,
+                           int slotIn) {
   if (on && !force && !allowed) return;
   if (on == static_cast<bool>(mode)) return;
   mode = on;
-  m_variables->SetInt(variable, on ? 1 : 0);
-  RunHandler(m_slots[on ? slotIn : slotIn + 1]);
+  m_core.Variables().SetInt(variable, on ? 1 : 0);
+  m_events.RunSlot(on ? slotIn : slotIn + 1);
 }
 
-void COrvanta::SetCommandSkip(bool on, bool force) {
-  SwitchMode(m_commandSkip, on, force, m_skipAllowed, "s.status.commandskip", SLOT_COMMANDSKIP_IN);
+void CModeTags::SetCommandSkip(bool on, bool force) {
+  SwitchMode(m_state.commandSkip, on, force, m_state.skipAllowed, "s.status.commandskip",
+             CEventTags::SLOT_COMMANDSKIP_IN);
 }
 
-void COrvanta::SetControlSkip(bool on, bool force) {
-  SwitchMode(m_controlSkip, on, force, m_skipAllowed, "s.status.controlskip", SLOT_CONTROLSKIP_IN);
+void CModeTags::SetControlSkip(bool on, bool force) {
+  SwitchMode(m_state.controlSkip, on, force, m_state.skipAllowed, "s.status.controlskip",
+             CEventTags::SLOT_CONTROLSKIP_IN);
 }
 
-void COrvanta::TagAutomode(CScriptBlock& b, bool) {
-  // The current message layer's record; the registry of message layers
-  // (not yet built) names it, until then the unnamed one.
-  CIconInfo& icon = m_icons[std::string()];
+void CModeTags::TagAutomode(CScriptBlock& b, bool) {
+  CIconInfo& icon = m_state.icons[CurrentMessageLayer()];
   if (Has(b, "layer")) {
     icon.enabled = 1;
     icon.layer = Param(b, "layer");
   } else {
     icon.enabled = 0;
   }
-  if (Has(b, "stopbyclick")) m_stopByClick = Param(b, "stopbyclick") != "0";
-  if (Has(b, "stopbystop")) m_stopByStop = Param(b, "stopbystop") != "0";
-  if (Has(b, "syncse")) m_syncse = Ids(Param(b, "syncse"), m_charset);
+  if (Has(b, "stopbyclick")) m_state.stopByClick = Param(b, "stopbyclick") != "0";
+  if (Has(b, "stopbystop")) m_state.stopByStop = Param(b, "stopbystop") != "0";
+  if (Has(b, "syncse")) m_state.syncse = Ids(Param(b, "syncse"), m_core.Charset());
   SetAutomodeAllowed(Param(b, "allow") != "0");
 }
 
-void COrvanta::TagSkip(CScriptBlock& b, bool) {
+void CModeTags::TagSkip(CScriptBlock& b, bool) {
   SetSkipAllowed(Param(b, "allow") != "0");
-  if (Has(b, "unread")) m_skipUnread = Param(b, "unread") != "0";
+  if (Has(b, "unread")) m_state.skipUnread = Param(b, "unread") != "0";
 }
 
-void COrvanta::TagAlreadyRead(CScriptBlock& b, bool) { m_alreadyReadTracking = Param(b, "mode") != "0"; }
+void CModeTags::TagAlreadyRead(CScriptBlock& b, bool) {
+  m_state.alreadyReadTracking = Param(b, "mode") != "0";
+}
 
-void COrvanta::TagHide(CScriptBlock& b, bool) {
-  m_hideAllowed = Param(b, "allow") != "0";
+void CModeTags::TagHide(CScriptBlock& b, bool) {
+  m_state.hideAllowed = Param(b, "allow") != "0";
   if (!Has(b, "window")) return;
-  std::vector<std::string> ids = Ids(Param(b, "window"), m_charset);
-  m_windowSet = std::set<std::string>(ids.begin(), ids.end());
+  std::vector<std::string> ids = Ids(Param(b, "window"), m_core.Charset());
+  m_state.windowSet = std::set<std::string>(ids.begin(), ids.end());
+}
+
+bool CModeTags::HideStep() {
+  if (!((m_state.hideAllowed && m_core.KeyConfig().IsRoleTriggered(kRoleHide)) || m_hideRequest))
+    return false;
+  m_hideRequest = 0;
+  m_core.SetState(IEngineCore::STATUS_HIDDEN);
+  m_core.Stage().Root()->SuspendDragging(true);
+  for (const std::string& id : m_state.windowSet) m_tweens.FadeOutLayer(id);
+  return true;
+}
+
+void CModeTags::Show() {
+  m_core.Stage().Root()->SuspendDragging(false);
+  for (const std::string& id : m_state.windowSet) m_tweens.FadeInLayer(id);
+}
+
+void CModeTags::CIconInfo::Save(CSerializer& out) const {
+  out.WriteByte(1, enabled);
+  out.WriteText(2, layer);
+}
+
+void CModeTags::CIconInfo::Load(CSerializer& in) {
+  in.ReadByte(1, enabled);
+  in.ReadText(2, layer);
 }
 
 } // namespace orvanta

@@ -5,7 +5,7 @@
 #include "GRAPHICS/TweenRegistry.h"
 #include "app/DynamicVariables.h"
 #include "file/PackFile.h"
-#include "util/LocalText.h"
+#include "platform/MessageBox.h"
 
 #include <ctime>
 
@@ -19,65 +19,14 @@ COrvanta::COrvanta(IRenderWindow* window)
       m_keyConfig(m_input),
       m_stage(std::make_unique<CStage>(window)) {
   m_variables->AddQuote('\'');
-  RegisterTags();
 }
 
 // Tween completions call back into the engine: no tween outlives it.
 COrvanta::~COrvanta() { CTweenRegistry::Instance().Clear(); }
 
-void COrvanta::RegisterTags() {
-  const std::pair<const char*, Handler> table[] = {
-      {"jump", &COrvanta::TagJump},
-      {"call", &COrvanta::TagCall},
-      {"return", &COrvanta::TagReturn},
-      {"exit", &COrvanta::TagExit},
-      {"tag", &COrvanta::TagTag},
-      {"macroadd", &COrvanta::TagMacroAdd},
-      {"macrodel", &COrvanta::TagMacroDel},
-      {"reset", &COrvanta::TagReset},
-      {"if", &COrvanta::TagIf},
-      {"elseif", &COrvanta::TagIf},
-      {"loop", &COrvanta::TagIf},
-      {"var", &COrvanta::TagVar},
-      {"file", &COrvanta::TagFile},
-      {"lua", &COrvanta::TagNothing},
-      {"statusbar", &COrvanta::TagNothing},
-      {"direction", &COrvanta::TagNothing},
-      {"vibrate", &COrvanta::TagNothing},
-      {"caption", &COrvanta::TagCaption},
-      {"openbrowser", &COrvanta::TagOpenBrowser},
-      {"mouse", &COrvanta::TagMouse},
-      {"debugprint", &COrvanta::TagDebugPrint},
-      {"debug", &COrvanta::TagDebug},
-      {"debugreload", &COrvanta::TagDebugReload},
-      {"callnative", &COrvanta::TagCallNative},
-      {"@", &COrvanta::TagClickWait},
-      {"wait", &COrvanta::TagWait},
-      {"stop", &COrvanta::TagStop},
-      {"exec", &COrvanta::TagExec},
-      {"automode", &COrvanta::TagAutomode},
-      {"skip", &COrvanta::TagSkip},
-      {"alreadyread", &COrvanta::TagAlreadyRead},
-      {"hide", &COrvanta::TagHide},
-      {"rclick", &COrvanta::TagRClick},
-      {"keyconfig", &COrvanta::TagKeyConfig},
-      {"lyc", &COrvanta::TagLyc},
-      {"lyprop", &COrvanta::TagLyprop},
-      {"lydel", &COrvanta::TagLydel},
-      {"animedel", &COrvanta::TagLydel},
-      {"lydrag", &COrvanta::TagLydrag},
-      {"flip", &COrvanta::TagFlip},
-      {"takess", &COrvanta::TagTakess},
-      {"savess", &COrvanta::TagSavess},
-      {"trans", &COrvanta::TagTrans},
-      {"lytween", &COrvanta::TagLytween},
-      {"lytweendel", &COrvanta::TagLytweendel},
-      {"tweenset", &COrvanta::TagTweenset},
-      {"/tweenset", &COrvanta::TagTweensetEnd},
-  };
-  for (const auto& [name, handler] : table) m_tags.emplace(name, handler);
-  m_tags.emplace(std::string(kGotoCommand), &COrvanta::TagGoto);
-  RegisterEventTags();
+// The first binding of a name stays.
+void COrvanta::RegisterTag(const std::string& name, TagHandler handler) {
+  m_tags.emplace(name, std::move(handler));
 }
 
 bool COrvanta::Initialize() {
@@ -87,30 +36,22 @@ bool COrvanta::Initialize() {
   m_variables->SetCharset(m_charset);
 
   HideClickGlyph();
-  SetAutomodeAllowed(false);
-  SetSkipAllowed(true);
+  m_modes.SetAutomodeAllowed(false);
+  m_modes.SetSkipAllowed(true);
 
   m_variables->Erase("");
   while (m_variables->LocalScopeCount()) m_variables->PopLocalScope();
 
   m_deferred.clear();
   m_macroFiles.assign(1, "macro.iet");
-  m_alreadyReadTracking = 1;
-  m_alreadyReadMirror = 0;
   m_caret = CCaret(m_bootScript, 0);
   m_callStack.clear();
   m_handlerQueue.clear();
-  m_rclickRequest = m_hideRequest = m_backlogRequest = 0;
-  m_rclickFile = "rclick.iet";
-  m_rclickEnabled = m_rclickActive = 0;
-  m_rclickDepth = 0;
+  m_backlogRequest = 0;
+  m_inputTags.Reset();
   // Autosave mode := 0 once save data exists.
-  for (CScriptBlock& slot : m_slots) slot = CScriptBlock();
-  m_icons.clear();
-  m_stopByClick = m_stopByStop = 1;
-  m_syncse.clear();
-  m_hideAllowed = 0;
-  m_windowSet.clear();
+  m_events.Reset();
+  m_modes.Reset();
   m_stage->ResetLayers();
   m_debugMode = store.GetInt("ini.DebugMode");
   m_debugLevel = store.GetInt("ini.DebugLevel");
@@ -172,6 +113,14 @@ void COrvanta::ReloadScripts() {
   LoadScript(name);
 }
 
+void COrvanta::DebugReload() {
+  ReloadScripts();
+  ShowMessageBox("デバッグ",
+                 "読み込み済みのスクリプトを全て破棄し、\n現在のスクリプトを再読み込みしました。\n"
+                 "スクリプトを編集した場合は、\n実行位置がずれることによって、\n異常な動作になることがあります。",
+                 MB_OK);
+}
+
 namespace {
 // Values never written to the log.
 bool IsSecret(const std::string& key) { return key == "pass" || key == "key"; }
@@ -207,7 +156,7 @@ void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
   }
   auto it = m_tags.find(block.command);
   if (it != m_tags.end())
-    (this->*(it->second))(block, internal);
+    it->second(block, internal);
   else
     CallMacro(block);
 }
@@ -247,7 +196,7 @@ bool COrvanta::Call(const std::string& file, const std::string& label) {
     m_callStack.pop_back();
     return true;
   }
-  if (m_rclickActive) ++m_rclickDepth;
+  m_inputTags.OnCall();
   m_variables->PushLocalScope();
   return false;
 }
@@ -256,23 +205,9 @@ bool COrvanta::Return() {
   if (m_callStack.empty()) return true;
   m_caret = std::move(m_callStack.back());
   m_callStack.pop_back();
-  if (m_rclickActive) {
-    if (m_rclickDepth > 0) {
-      --m_rclickDepth;
-    } else {
-      m_rclickActive = 0;
-      // Save data: write "saveg.dat" and "system.dat" when the globals changed.
-    }
-  }
+  m_inputTags.OnReturn();
   m_variables->PopLocalScope();
   return false;
 }
-
-std::string COrvanta::Param(const CScriptBlock& b, const char* key, const std::string& def) {
-  auto it = b.parameters.find(key);
-  return it == b.parameters.end() ? def : it->second;
-}
-
-const char* COrvanta::Text(std::string_view utf8) const { return LocalText(utf8, m_charset).c_str(); }
 
 } // namespace orvanta

@@ -1,9 +1,13 @@
-// Tween tags: lytween, lytweendel, tweenset and /tweenset.
-#include "engine/Orvanta.h"
+// The tween family: lytween, lytweendel, tweenset and /tweenset; the fades
+// of hiding.
+#include "engine/TweenTags.h"
 
 #include "GRAPHICS/OrvantaLayer.h"
 #include "GRAPHICS/Stage.h"
 #include "GRAPHICS/TweenRegistry.h"
+#include "app/Ini.h"
+#include "engine/EventTags.h"
+#include "engine/LayerTags.h"
 
 #include <vector>
 
@@ -25,24 +29,29 @@ const TweenParam kParams[] = {
     {"yscale", &IDisplayObject::SetYScale, true},  {"rotate", &IDisplayObject::SetRotate, false},
 };
 
-bool Flag(const CScriptBlock& b, const char* key) {
-  auto it = b.parameters.find(key);
-  return it != b.parameters.end() && it->second != "0";
-}
+bool Flag(const CScriptBlock& b, const char* key) { return Has(b, key) && Param(b, key) != "0"; }
 
 } // namespace
 
-// "!" is the root. Message layers ("~name") are not in the tree yet.
-std::shared_ptr<CLayerSet> COrvanta::TweenTarget(const std::string& id) const {
-  if (id == "!") return m_stage->Root();
-  return m_stage->Root()->GetLayer(id);
+CTweenTags::CTweenTags(IEngineCore& core, CLayerTags& layers, CEventTags& events)
+    : m_core(core), m_layers(layers), m_events(events) {
+  core.RegisterTag("lytween", this, &CTweenTags::TagLytween);
+  core.RegisterTag("lytweendel", this, &CTweenTags::TagLytweendel);
+  core.RegisterTag("tweenset", this, &CTweenTags::TagTweenset);
+  core.RegisterTag("/tweenset", this, &CTweenTags::TagTweensetEnd);
 }
 
-void COrvanta::TagLytween(CScriptBlock& b, bool internal) {
+// "!" is the root. Message layers ("~name") are not in the tree yet.
+std::shared_ptr<CLayerSet> CTweenTags::TweenTarget(const std::string& id) const {
+  if (id == "!") return m_core.Stage().Root();
+  return m_core.Stage().Root()->GetLayer(id);
+}
+
+void CTweenTags::TagLytween(CScriptBlock& b, bool internal) {
   const std::string id = Param(b, "id");
   std::shared_ptr<CLayerSet> node = TweenTarget(id);
   if (!node) {
-    Log(2, Text(kNoLayer), m_caret.file.c_str(), b.line, b.command.c_str(), id.c_str());
+    m_core.Log(2, m_core.Text(kNoLayer), m_core.Caret().file.c_str(), b.line, b.command.c_str(), id.c_str());
     return;
   }
   const std::string param = Param(b, "param");
@@ -73,10 +82,10 @@ void COrvanta::TagLytween(CScriptBlock& b, bool internal) {
     if (m_tweenSet) m_tweenSetSync = true;
     else tween->SetCompletion(ended = StartTweenWait());
   } else if (remove) {
-    tween->SetCompletion([this, id] { DeleteLayer(id, false); });
+    tween->SetCompletion([this, id] { m_layers.DeleteLayer(id, false); });
   } else if (Has(b, "file") || Has(b, "label") || Has(b, "handler")) {
     // Fired like a click that penetrates.
-    tween->SetCompletion([this, tag = b] { OnEvent(ILayer::EVENT_CLICK, true, tag); });
+    tween->SetCompletion([this, tag = b] { m_events.OnEvent(ILayer::EVENT_CLICK, true, tag); });
   }
   if (m_tweenSet) {
     m_tweenSet->Push(std::move(tween));
@@ -84,38 +93,39 @@ void COrvanta::TagLytween(CScriptBlock& b, bool internal) {
   } else {
     // The wait also ends when the tween stops without completing.
     m_layerTweens.Add(node, RegisterTween(CLayerTweens::Bind(std::move(tween), {node}, ended)));
-    if (sync) SetState(STATUS_WAITING);
+    if (sync) m_core.SetState(IEngineCore::STATUS_WAITING);
   }
   if (internal) return;
 
   // Save data rebuilds the screen from records: an endless or deleting
   // tween is kept as itself, any other as the property it ends with.
   if (repeat == -1 || backAndForth == -1 || remove) {
-    m_stage->LayerRecords().Append(id, b);
+    m_core.Stage().LayerRecords().Append(id, b);
     return;
   }
   const bool atFrom = repeat == 0 && backAndForth % 2 != 0;
   CScriptBlock prop("lyprop", "id", id, b.line);
   prop.parameters[param] = Param(b, atFrom ? "from" : "to");
-  m_stage->LayerRecords().Append(id, prop);
+  m_core.Stage().LayerRecords().Append(id, prop);
 }
 
-std::function<void()> COrvanta::StartTweenWait() {
+std::function<void()> CTweenTags::StartTweenWait() {
   m_tweenWait = ++m_tweenWaits;
   return [this, ticket = m_tweenWait] { EndTweenWait(ticket); };
 }
 
-void COrvanta::EndTweenWait(uint32_t ticket) {
+void CTweenTags::EndTweenWait(uint32_t ticket) {
   if (ticket != m_tweenWait) return;
   m_tweenWait = 0;
-  if (m_caret.state == STATUS_WAITING) m_caret.Set(STATUS_RUNNING);
+  IEngineCore::CCaret& caret = m_core.Caret();
+  if (caret.state == IEngineCore::STATUS_WAITING) caret.Set(IEngineCore::STATUS_RUNNING);
 }
 
-void COrvanta::TagLytweendel(CScriptBlock& b, bool internal) {
+void CTweenTags::TagLytweendel(CScriptBlock& b, bool internal) {
   const std::string id = Param(b, "id");
   if (std::shared_ptr<CLayerSet> node = TweenTarget(id)) m_layerTweens.Finish(node);
   if (internal) return;
-  CLayerRecords& records = m_stage->LayerRecords();
+  CLayerRecords& records = m_core.Stage().LayerRecords();
   auto it = records.Get().find(id);
   if (it == records.Get().end()) return;
   std::vector<CScriptBlock> kept = it->second;
@@ -124,13 +134,13 @@ void COrvanta::TagLytweendel(CScriptBlock& b, bool internal) {
   for (const CScriptBlock& tag : kept) records.Append(id, tag);
 }
 
-void COrvanta::TagTweenset(CScriptBlock&, bool) {
+void CTweenTags::TagTweenset(CScriptBlock&, bool) {
   if (!m_tweenSet) m_tweenSet = std::make_unique<CTweenQueue>();
 }
 
 // The block becomes one tween attached to every id it named that still
 // resolves; it stops when any of those layers dies.
-void COrvanta::TagTweensetEnd(CScriptBlock&, bool) {
+void CTweenTags::TagTweensetEnd(CScriptBlock&, bool) {
   if (!m_tweenSet) return;
   std::vector<std::shared_ptr<CLayerSet>> nodes;
   for (const std::string& id : m_tweenSetIds)
@@ -141,8 +151,30 @@ void COrvanta::TagTweensetEnd(CScriptBlock&, bool) {
   for (const auto& node : nodes) m_layerTweens.Add(node, handle);
   m_tweenSet.reset();
   m_tweenSetIds.clear();
-  if (m_tweenSetSync) SetState(STATUS_WAITING);
+  if (m_tweenSetSync) m_core.SetState(IEngineCore::STATUS_WAITING);
   m_tweenSetSync = false;
+}
+
+void CTweenTags::FadeInLayer(const std::string& id) {
+  auto node = std::dynamic_pointer_cast<COrvantaLayer>(m_core.Stage().Root()->GetLayer(id));
+  if (!node) return;
+  m_layerTweens.Finish(node);
+  IDisplayObject& o = *node;
+  o.SetAlpha(0);
+  o.SetVisible(true);
+  FadeLayer(node, 0, node->GetOwnAlpha());
+}
+
+void CTweenTags::FadeOutLayer(const std::string& id) {
+  auto node = std::dynamic_pointer_cast<COrvantaLayer>(m_core.Stage().Root()->GetLayer(id));
+  if (!node) return;
+  m_layerTweens.Finish(node);
+  FadeLayer(node, static_cast<IDisplayObject&>(*node).GetAlpha(), 0);
+}
+
+void CTweenTags::FadeLayer(const std::shared_ptr<CLayerSet>& node, int from, int to) {
+  auto tween = std::make_unique<TTween<int>>(CLayerTweens::Setter(node, &IDisplayObject::SetAlpha), from, to, 1000);
+  m_layerTweens.Add(node, RegisterTween(CLayerTweens::Bind(std::move(tween), {node})));
 }
 
 } // namespace orvanta

@@ -15,7 +15,7 @@ constexpr int kF5 = 116;
 
 void COrvanta::Update(uint32_t t) {
   m_frameTime = t;
-  m_rclickServed = false;
+  m_inputTags.NewFrame();
   std::vector<std::function<void()>> calls;
   calls.swap(m_deferred);
   for (auto& call : calls) call();
@@ -24,22 +24,24 @@ void COrvanta::Update(uint32_t t) {
   m_stage->Update();
   // Not yet built, in frame order: the music and effect managers, the
   // process channel and debug server.
-  m_clickConsumed = m_rolloverConsumed = 0;
+  m_events.NewFrame();
   // Not yet built: SyncSound and the Lua onEnterFrame handler.
 
-  if (m_automode && m_keyConfig.IsRoleTriggered(m_stopByClick ? kRoleAutoStopByClick : kRoleAutoStop)) {
-    SetAutomode(false, false);
+  CModeTags& modes = m_modes;
+  const int autoStop = modes.StopByClick() ? kRoleAutoStopByClick : kRoleAutoStop;
+  if (modes.IsAutomode() && m_keyConfig.IsRoleTriggered(autoStop)) {
+    modes.SetAutomode(false, false);
     return;
   }
-  if (m_commandSkip && m_keyConfig.IsRoleTriggered(kRoleSkipStop)) {
-    SetCommandSkip(false, false);
+  if (modes.IsCommandSkip() && m_keyConfig.IsRoleTriggered(kRoleSkipStop)) {
+    modes.SetCommandSkip(false, false);
     return;
   }
   bool held = m_keyConfig.IsRoleDown(kRoleSkipHold);
-  if (m_controlSkip && !held)
-    SetControlSkip(false, false);
-  else if (!m_controlSkip && held)
-    SetControlSkip(true, false);
+  if (modes.IsControlSkip() && !held)
+    modes.SetControlSkip(false, false);
+  else if (!modes.IsControlSkip() && held)
+    modes.SetControlSkip(true, false);
 
   for (;;) {
     bool again;
@@ -91,7 +93,7 @@ bool COrvanta::RunPass() {
 bool COrvanta::CheckWait() {
   const int32_t state = m_caret.state;
   if (state != STATUS_WAITING) {
-    for (const auto& [key, tag] : m_pushHandlers) {
+    for (const auto& [key, tag] : m_events.PushHandlers()) {
       if (!m_input.IsDownEdge(key)) continue;
       CScriptBlock copy = tag;
       if (!RunHandler(copy)) return false;
@@ -100,13 +102,9 @@ bool COrvanta::CheckWait() {
   // The screen direction never changes on this platform, so the direction
   // step (s.status.screendirection and the dirchg slot) never acts.
 
-  if (RightClickStep()) return true;
+  if (m_inputTags.RightClickStep()) return true;
 
-  if (!m_rclickActive && ((m_hideAllowed && m_keyConfig.IsRoleTriggered(kRoleHide)) || m_hideRequest)) {
-    m_hideRequest = 0;
-    SetState(STATUS_HIDDEN);
-    m_stage->Root()->SuspendDragging(true);
-    for (const std::string& id : m_windowSet) FadeOutLayer(id);
+  if (!m_inputTags.IsRightClickActive() && m_modes.HideStep()) {
     // Message layers: DisableLinks, FinishAppearAndRelayout and Appear of
     // the hide list on the current one.
     HideClickGlyph();
@@ -118,17 +116,17 @@ bool COrvanta::CheckWait() {
   // The backlog (not yet built) allows role 5 and enters page mode; until it
   // exists, EnterPageMode fails and a request is simply used up.
   (void)backlogRole;
-  if (!m_rclickActive && m_backlogRequest) {
+  if (!m_inputTags.IsRightClickActive() && m_backlogRequest) {
     m_backlogRequest = 0;
     return false;
   }
 
   if (m_keyConfig.IsRoleTriggered(kRoleAutoStart)) {
-    SetAutomode(true, false);
+    m_modes.SetAutomode(true, false);
     return false;
   }
   if (m_keyConfig.IsRoleTriggered(kRoleSkipStart)) {
-    SetCommandSkip(true, false);
+    m_modes.SetCommandSkip(true, false);
     return false;
   }
 
@@ -147,7 +145,7 @@ bool COrvanta::CheckWait() {
     }
     if (appearFinished) {
       ShowClickGlyph();
-      if (m_caret.waitDeadline == 0 && m_automode)
+      if (m_caret.waitDeadline == 0 && m_modes.IsAutomode())
         m_caret.waitDeadline = m_frameTime + static_cast<uint32_t>(m_variables->GetInt("s.automodewait"));
     }
   }
@@ -182,8 +180,7 @@ bool COrvanta::OtherWaitPass() {
   case STATUS_HIDDEN:
     if (m_keyConfig.IsRoleTriggered(kRoleShow)) {
       EndWait();
-      m_stage->Root()->SuspendDragging(false);
-      for (const std::string& id : m_windowSet) FadeInLayer(id);
+      m_modes.Show();
       // Message layers: EnableLinks, FinishAppearAndRelayout and Appear of
       // the show list on the current one.
     }
@@ -231,8 +228,8 @@ void COrvanta::SetState(int32_t s) {
   case STATUS_EXITING:
     // Save data: the global files, unconditionally.
     break;
-  case STATUS_HIDDEN: RunHandler(m_slots[SLOT_HIDE_IN]); break;
-  case STATUS_BACKLOG: RunHandler(m_slots[SLOT_BACKLOG_IN]); break;
+  case STATUS_HIDDEN: m_events.RunSlot(CEventTags::SLOT_HIDE_IN); break;
+  case STATUS_BACKLOG: m_events.RunSlot(CEventTags::SLOT_BACKLOG_IN); break;
   default: break;
   }
   // Lua: onClickWait on entering state 1, onClickWaitOut on leaving it for 0.
@@ -244,8 +241,8 @@ void COrvanta::EndWait() {
   std::deque<CScriptBlock> queue;
   queue.swap(m_handlerQueue);
   for (const CScriptBlock& tag : queue) RunHandler(tag);
-  if (old == STATUS_HIDDEN) RunHandler(m_slots[SLOT_HIDE_OUT]);
-  else if (old == STATUS_BACKLOG) RunHandler(m_slots[SLOT_BACKLOG_OUT]);
+  if (old == STATUS_HIDDEN) m_events.RunSlot(CEventTags::SLOT_HIDE_OUT);
+  else if (old == STATUS_BACKLOG) m_events.RunSlot(CEventTags::SLOT_BACKLOG_OUT);
 }
 
 void COrvanta::OfferHandler(const CScriptBlock& tag) {
@@ -275,7 +272,7 @@ bool COrvanta::RunHandler(const CScriptBlock& tag) {
   } else if (hasHandler) {
     m_callStack.push_back(m_caret);
     m_caret = CCaret();
-    if (m_rclickActive) ++m_rclickDepth;
+    m_inputTags.OnCall();
     m_variables->PushLocalScope();
   }
   if (hasHandler) m_caret.pending.emplace_back(Param(tag, "handler"), tag.parameters, tag.line);

@@ -1,51 +1,57 @@
-// Small tags: debugging aids, window and shell requests, native calls.
-#include "engine/Orvanta.h"
+// The utility family: lua, statusbar, direction, vibrate, caption,
+// openbrowser, debugprint, debug, debugreload, callnative.
+#include "engine/UtilityTags.h"
 
+#include "app/Ini.h"
 #include "platform/Browser.h"
-#include "platform/MessageBox.h"
 #include "platform/NativeLibrary.h"
 
 namespace orvanta {
 
+CUtilityTags::CUtilityTags(IEngineCore& core) : m_core(core) {
+  for (const char* name : {"lua", "statusbar", "direction", "vibrate"})
+    core.RegisterTag(name, this, &CUtilityTags::TagNothing);
+  core.RegisterTag("caption", this, &CUtilityTags::TagCaption);
+  core.RegisterTag("openbrowser", this, &CUtilityTags::TagOpenBrowser);
+  core.RegisterTag("debugprint", this, &CUtilityTags::TagDebugPrint);
+  core.RegisterTag("debug", this, &CUtilityTags::TagDebug);
+  core.RegisterTag("debugreload", this, &CUtilityTags::TagDebugReload);
+  core.RegisterTag("callnative", this, &CUtilityTags::TagCallNative);
+}
+
 // lua (its code ran when the file was loaded), statusbar, direction,
 // vibrate.
-void COrvanta::TagNothing(CScriptBlock&, bool) {}
+void CUtilityTags::TagNothing(CScriptBlock&, bool) {}
 
-void COrvanta::TagCaption(CScriptBlock& b, bool) { m_caption = Param(b, "data"); }
+void CUtilityTags::TagCaption(CScriptBlock& b, bool) { m_state.caption = Param(b, "data"); }
 
-void COrvanta::TagOpenBrowser(CScriptBlock& b, bool) {
+void CUtilityTags::TagOpenBrowser(CScriptBlock& b, bool) {
   std::string url = Param(b, "url");
+  const char* file = m_core.Caret().file.c_str();
   if (!IsBrowsableUrl(url))
-    Log(1, Text("%s(%d): [%s url=\"%s\"] http または https のアドレスではないため開きません。"),
-        m_caret.file.c_str(), b.line, b.command.c_str(), url.c_str());
+    m_core.Log(1, m_core.Text("%s(%d): [%s url=\"%s\"] http または https のアドレスではないため開きません。"), file,
+               b.line, b.command.c_str(), url.c_str());
   else if (OpenBrowser(url))
-    Log(1, Text("%s(%d): [%s url=\"%s\"] ブラウザを起動できません。"), m_caret.file.c_str(), b.line,
-        b.command.c_str(), url.c_str());
+    m_core.Log(1, m_core.Text("%s(%d): [%s url=\"%s\"] ブラウザを起動できません。"), file, b.line,
+               b.command.c_str(), url.c_str());
 }
 
-void COrvanta::TagDebugPrint(CScriptBlock& b, bool) {
-  Log(Atoi(Param(b, "level", "0")), "%s(%d): %s %s", m_caret.file.c_str(), b.line, b.command.c_str(),
-      Param(b, "data").c_str());
+void CUtilityTags::TagDebugPrint(CScriptBlock& b, bool) {
+  m_core.Log(Atoi(Param(b, "level", "0")), "%s(%d): %s %s", m_core.Caret().file.c_str(), b.line,
+             b.command.c_str(), Param(b, "data").c_str());
 }
 
-void COrvanta::TagDebug(CScriptBlock& b, bool) {
-  if (Has(b, "mode")) m_debugMode = Atoi(Param(b, "mode"));
-  if (Has(b, "level")) m_debugLevel = Atoi(Param(b, "level"));
+void CUtilityTags::TagDebug(CScriptBlock& b, bool) {
+  int32_t mode = Has(b, "mode") ? Atoi(Param(b, "mode")) : m_core.DebugMode();
+  int32_t level = Has(b, "level") ? Atoi(Param(b, "level")) : m_core.DebugLevel();
+  m_core.SetDebug(mode, level);
 }
 
-void COrvanta::TagDebugReload(CScriptBlock&, bool) { DebugReload(); }
+void CUtilityTags::TagDebugReload(CScriptBlock&, bool) { m_core.DebugReload(); }
 
-void COrvanta::DebugReload() {
-  ReloadScripts();
-  ShowMessageBox("デバッグ",
-                 "読み込み済みのスクリプトを全て破棄し、\n現在のスクリプトを再読み込みしました。\n"
-                 "スクリプトを編集した場合は、\n実行位置がずれることによって、\n異常な動作になることがあります。",
-                 MB_OK);
-}
-
-void COrvanta::TagCallNative(CScriptBlock& b, bool) {
+void CUtilityTags::TagCallNative(CScriptBlock& b, bool) {
   std::string result = CallNative(Param(b, "module"), Param(b, "method"), Param(b, "param"));
-  m_variables->SetString(Param(b, "result"), result);
+  m_core.Variables().SetString(Param(b, "result"), result);
 }
 
 } // namespace orvanta

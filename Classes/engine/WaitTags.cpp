@@ -1,65 +1,77 @@
-// Tags that make the interpreter wait: @, wait, stop, and exec's requests.
-#include "engine/Orvanta.h"
+// The wait family: @, wait, stop, and exec's requests.
+#include "engine/WaitTags.h"
 
-#include "util/StringUtil.h"
+#include "app/Ini.h"
+#include "engine/InputTags.h"
+#include "engine/ModeTags.h"
 
 namespace orvanta {
+
+CWaitTags::CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input)
+    : m_core(core), m_modes(modes), m_input(input) {
+  core.RegisterTag("@", this, &CWaitTags::TagClickWait);
+  core.RegisterTag("wait", this, &CWaitTags::TagWait);
+  core.RegisterTag("stop", this, &CWaitTags::TagStop);
+  core.RegisterTag("exec", this, &CWaitTags::TagExec);
+}
 
 // The message layers (not yet built) start here the appear animation of
 // the current layer's in list, or of the always-empty list while skipping.
 
-void COrvanta::TagClickWait(CScriptBlock&, bool) { SetState(STATUS_CLICK_WAIT); }
+void CWaitTags::TagClickWait(CScriptBlock&, bool) { m_core.SetState(IEngineCore::STATUS_CLICK_WAIT); }
 
 // Ends by a deadline ("time" ms from now), by the text being shown
 // ("scenario" 1) or gone (2), by a sound ("se") or by a layer's animation
 // ("video"); with input=1 also by the proceed role, as a click wait.
-void COrvanta::TagWait(CScriptBlock& b, bool) {
+void CWaitTags::TagWait(CScriptBlock& b, bool) {
   int input = Atoi(Param(b, "input", "0"));
-  if (input == 2 && IsSkipping()) return;
+  if (input == 2 && m_modes.IsSkipping()) return;
+  IEngineCore::CCaret& caret = m_core.Caret();
   if (Has(b, "se")) {
     // The effect manager (not yet built) gives the channel's handle; 0 never plays.
-    m_caret.soundWait = 1;
-    m_caret.waitedSound = 0;
+    caret.soundWait = 1;
+    caret.waitedSound = 0;
   } else if (Has(b, "video")) {
-    m_caret.layerWait = 1;
-    m_caret.waitedLayer = Param(b, "video");
+    caret.layerWait = 1;
+    caret.waitedLayer = Param(b, "video");
   } else {
+    const uint32_t time = static_cast<uint32_t>(Atoi(Param(b, "time", "0")));
     switch (Atoi(Param(b, "scenario", "0"))) {
-    case 0: m_caret.waitDeadline = m_frameTime + static_cast<uint32_t>(Atoi(Param(b, "time", "0"))); break;
-    case 1: m_caret.appearWait = 1; break;
-    case 2: m_caret.vanishWait = 1; break;
+    case 0: caret.waitDeadline = m_core.FrameTime() + time; break;
+    case 1: caret.appearWait = 1; break;
+    case 2: caret.vanishWait = 1; break;
     default: break; // no end of its own: an event handler moves the caret
     }
   }
   if (input == 1) {
-    m_caret.glyphSuppressed = 1;
-    SetState(STATUS_CLICK_WAIT);
+    caret.glyphSuppressed = 1;
+    m_core.SetState(IEngineCore::STATUS_CLICK_WAIT);
   } else {
-    SetState(STATUS_WAITING);
+    m_core.SetState(IEngineCore::STATUS_WAITING);
   }
 }
 
-void COrvanta::TagStop(CScriptBlock&, bool) {
-  SetState(STATUS_STOPPED);
-  if (m_stopByStop) SetAutomode(false, false);
+void CWaitTags::TagStop(CScriptBlock&, bool) {
+  m_core.SetState(IEngineCore::STATUS_STOPPED);
+  if (m_modes.StopByStop()) m_modes.SetAutomode(false, false);
 }
 
 // A request waits with a deadline of now: the next frame's wait checks
 // serve it, and the wait then ends at once.
-void COrvanta::TagExec(CScriptBlock& b, bool) {
+void CWaitTags::TagExec(CScriptBlock& b, bool) {
   std::string command = Param(b, "command");
-  uint8_t* request = command == "rclick" ? &m_rclickRequest
-                     : command == "hide"  ? &m_hideRequest
-                     : command == "backlog" ? &m_backlogRequest
-                                            : nullptr;
+  bool request = true;
+  if (command == "rclick") m_input.RequestRightClick();
+  else if (command == "hide") m_modes.RequestHide();
+  else if (command == "backlog") m_core.RequestBacklog();
+  else request = false;
   if (request) {
-    *request = 1;
-    SetState(STATUS_WAITING);
-    m_caret.waitDeadline = m_frameTime;
+    m_core.SetState(IEngineCore::STATUS_WAITING);
+    m_core.Caret().waitDeadline = m_core.FrameTime();
   } else if (command == "automode") {
-    SetAutomode(true, true);
+    m_modes.SetAutomode(true, true);
   } else if (command == "skip") {
-    SetCommandSkip(!m_commandSkip, true);
+    m_modes.SetCommandSkip(!m_modes.IsCommandSkip(), true);
   }
   // "fullscreen" belongs to the main window, which does not take requests
   // from the engine yet.

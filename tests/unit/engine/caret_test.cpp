@@ -117,7 +117,7 @@ TEST(Caret, GlyphAndIconFields) {
   EXPECT_EQ(g.pageX, 80);
   EXPECT_EQ(g.pageY, 90);
 
-  COrvanta::CIconInfo icon;
+  CModeTags::CIconInfo icon;
   icon.enabled = 1;
   icon.layer = "auto.icon";
   auto iconBytes = Saved(icon);

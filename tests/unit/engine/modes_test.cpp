@@ -25,7 +25,7 @@ TEST_F(FrameTest, AutoMode) {
   EXPECT_EQ(said, "2");
   EXPECT_EQ(frame - reached, 8); // set at t, passed once 100 ms are over
   EXPECT_EQ(Frame({SPACE}), ""); // stops auto mode: no block runs
-  EXPECT_FALSE(engine->IsAutomode());
+  EXPECT_FALSE(engine->Modes().IsAutomode());
   EXPECT_EQ(Var("s.status.automode"), 0);
   EXPECT_EQ(Idle(30), "");
   EXPECT_EQ(State(), COrvanta::STATUS_CLICK_WAIT);
@@ -37,15 +37,40 @@ TEST_F(FrameTest, AutoModeSettings) {
   ASSERT_TRUE(Start("[exec command=automode]\n[automode stopbyclick=0 stopbystop=0]\n[@]\n"
                     "[debugprint data=1]\n[stop]\n"));
   Frame();
-  EXPECT_TRUE(engine->IsAutomode());
+  EXPECT_TRUE(engine->Modes().IsAutomode());
   EXPECT_EQ(Frame({LB}), "1");
-  EXPECT_TRUE(engine->IsAutomode());
+  EXPECT_TRUE(engine->Modes().IsAutomode());
   ASSERT_TRUE(Start("[exec command=automode]\n[stop]\n"));
   Frame();
-  EXPECT_FALSE(engine->IsAutomode());
+  EXPECT_FALSE(engine->Modes().IsAutomode());
   ASSERT_TRUE(Start("[automode allow=0]\n[exec command=automode]\n[@]\n"));
   Frame();
-  EXPECT_TRUE(engine->IsAutomode());
+  EXPECT_TRUE(engine->Modes().IsAutomode());
+}
+
+// The icon layer named by automode is shown while auto mode is on: shown
+// only from an enabled record, hidden by a record that still names the
+// layer after automode without layer disabled it.
+TEST_F(FrameTest, AutoModeIcon) {
+  ASSERT_TRUE(Start("[var name=s.automodewait data=100]\n[lyc id=icon width=4 height=4 color=ffffff]\n"
+                    "[lyprop id=icon visible=0]\n[flip]\n[automode layer=icon]\n[@]\n"
+                    "[debugprint data=next]\n[automode]\n[@]\n[exec command=automode]\n[@]\n"));
+  auto visible = [&] { return engine->Stage().Root()->GetLayer("icon")->GetVisible(); };
+  Frame();
+  EXPECT_FALSE(visible());
+  Frame({A});
+  ASSERT_TRUE(engine->Modes().IsAutomode());
+  EXPECT_TRUE(visible());
+  std::string said;
+  while (said.empty() && frame < 100) said = Frame();
+  ASSERT_EQ(said, "next");
+  EXPECT_TRUE(visible()); // a disabled record leaves the icon as it is
+  Frame({SPACE});
+  ASSERT_FALSE(engine->Modes().IsAutomode());
+  EXPECT_FALSE(visible());
+  Press(LB);
+  ASSERT_TRUE(engine->Modes().IsAutomode());
+  EXPECT_FALSE(visible());
 }
 
 // s.status.alreadyread is 0 through the first pass and 1 through the
@@ -64,7 +89,7 @@ TEST_F(FrameTest, AlreadyReadAndCommandSkip) {
   EXPECT_EQ(Var("s.status.commandskip"), 0);
   EXPECT_EQ(Var("s.status.alreadyread"), 0);
   EXPECT_EQ(Idle(5), "");
-  EXPECT_EQ(engine->AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(engine->Modes().AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 
   ASSERT_TRUE(Start("[skip unread=1]\n[@]\n[debugprint data=a]\n[@]\n[debugprint data=b]\n[@]\n"
                     "[debugprint data=c]\n[@]\n"));
@@ -80,7 +105,7 @@ TEST_F(FrameTest, AlreadyReadTrackingOff) {
   ASSERT_TRUE(Start("[debugprint data=a]\n[alreadyread mode=0]\n[debugprint data=b]\n[alreadyread]\n"
                     "[debugprint data=c]\n"));
   Frame();
-  EXPECT_EQ(engine->AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 4}));
+  EXPECT_EQ(engine->Modes().AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 4}));
 }
 
 // Control skip lasts while Ctrl is held; skip allow=0 forbids both skips,
@@ -91,7 +116,7 @@ TEST_F(FrameTest, ControlSkipAndSkipAllowed) {
   Frame();
   EXPECT_EQ(Frame({CTRL}), "1");
   EXPECT_EQ(Var("s.status.controlskip"), 1);
-  EXPECT_TRUE(engine->IsSkipping());
+  EXPECT_TRUE(engine->Modes().IsSkipping());
   EXPECT_EQ(Frame({CTRL}), "2"); // unread blocks do not stop it
   EXPECT_EQ(Frame(), "");
   EXPECT_EQ(Var("s.status.controlskip"), 0);
@@ -100,13 +125,13 @@ TEST_F(FrameTest, ControlSkipAndSkipAllowed) {
   Frame();
   EXPECT_EQ(Frame({CTRL}), "");
   EXPECT_EQ(Frame({SHIFT}), "");
-  EXPECT_FALSE(engine->IsControlSkip());
-  EXPECT_FALSE(engine->IsCommandSkip());
+  EXPECT_FALSE(engine->Modes().IsControlSkip());
+  EXPECT_FALSE(engine->Modes().IsCommandSkip());
   Press(LB);
-  EXPECT_TRUE(engine->IsCommandSkip());
-  EXPECT_FALSE(engine->IsSkipping());
+  EXPECT_TRUE(engine->Modes().IsCommandSkip());
+  EXPECT_FALSE(engine->Modes().IsSkipping());
   Press(LB);
-  EXPECT_FALSE(engine->IsCommandSkip());
+  EXPECT_FALSE(engine->Modes().IsCommandSkip());
 }
 
 // The right-click key calls rclick.iet over a click wait, whose return
@@ -121,11 +146,11 @@ TEST_F(FrameTest, RightClickRoutine) {
   EXPECT_EQ(Press(RB), ""); // not enabled yet
   EXPECT_EQ(Press(LB), "a");
   EXPECT_EQ(Frame({RB}), "menu nested");
-  EXPECT_TRUE(engine->IsRightClickActive());
-  EXPECT_EQ(engine->RightClickDepth(), 1);
+  EXPECT_TRUE(engine->InputTags().IsRightClickActive());
+  EXPECT_EQ(engine->InputTags().RightClickDepth(), 1);
   EXPECT_EQ(Frame(), "");
   EXPECT_EQ(Frame({ESC}), "leave");
-  EXPECT_FALSE(engine->IsRightClickActive());
+  EXPECT_FALSE(engine->InputTags().IsRightClickActive());
   EXPECT_EQ(State(), COrvanta::STATUS_CLICK_WAIT);
   EXPECT_EQ(Idle(3), "");
   EXPECT_EQ(Frame({LB}), "b");
@@ -136,10 +161,10 @@ TEST_F(FrameTest, RightClickRoutine) {
   ASSERT_TRUE(Start("[exec command=rclick]\n[debugprint data=back]\n[@]\n"));
   EXPECT_EQ(Frame(), "");
   EXPECT_EQ(Frame(), "menu");
-  engine->SetRightClickDepth(5);
+  engine->InputTags().SetRightClickDepth(5);
   EXPECT_EQ(Frame({BS}), "leave");
   EXPECT_TRUE(engine->CallStack().empty());
-  EXPECT_EQ(engine->RightClickDepth(), 0);
+  EXPECT_EQ(engine->InputTags().RightClickDepth(), 0);
   EXPECT_EQ(State(), COrvanta::STATUS_STOPPED);
 }
 

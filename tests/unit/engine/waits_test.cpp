@@ -158,8 +158,8 @@ TEST_F(FrameTest, PushHandlers) {
     CScriptBlock a("setonpush", 1), b("setonpush", 1);
     a.parameters = {{"file", "p.iet"}, {"label", "a"}};
     b.parameters = {{"file", "p.iet"}, {"label", "b"}};
-    engine->PushHandlers()[70] = a;
-    engine->PushHandlers()[66] = b;
+    engine->Events().PushHandlers()[70] = a;
+    engine->Events().PushHandlers()[66] = b;
     bool polled = std::string(wait) != "[wait scenario=3]";
     EXPECT_EQ(Frame({70, 66}), "") << wait; // the handler jumps; its blocks run next frame
     EXPECT_EQ(Frame(), polled ? "B" : "") << wait;

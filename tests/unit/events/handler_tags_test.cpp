@@ -106,32 +106,32 @@ TEST_F(HandlerTagTest, PushHandlersInKeyOrder) {
   EXPECT_EQ(Push({65, 66}), "A2");
   Tag("delonpush", {{"key", "65"}});
   EXPECT_EQ(Push({65, 66}), "B");
-  EXPECT_EQ(engine->PushHandlers().size(), 1u);
+  EXPECT_EQ(engine->Events().PushHandlers().size(), 1u);
 }
 
 // Every seton/delon pair reaches its own slot; a slot runs on its change.
 TEST_F(HandlerTagTest, Slots) {
-  const char* names[COrvanta::SLOT_COUNT] = {
+  const char* names[CEventTags::SLOT_COUNT] = {
       "automodein", "automodeout", "commandskipin", "commandskipout", "controlskipin", "controlskipout",
       "hidein", "hideout", "backlogin", "backlogout", "dirchg"};
   ASSERT_TRUE(Start("[stop]\n"));
   Frame();
-  for (int slot = 0; slot < COrvanta::SLOT_COUNT; ++slot) {
+  for (int slot = 0; slot < CEventTags::SLOT_COUNT; ++slot) {
     std::string name = names[slot];
     Tag("seton" + name, {{"label", name}});
-    for (int other = 0; other < COrvanta::SLOT_COUNT; ++other)
-      EXPECT_EQ(engine->HandlerSlot(other).command, other == slot ? "seton" + name : "") << name;
-    EXPECT_EQ(engine->HandlerSlot(slot).parameters.at("file"), "main.iet");
+    for (int other = 0; other < CEventTags::SLOT_COUNT; ++other)
+      EXPECT_EQ(engine->Events().Slot(other).command, other == slot ? "seton" + name : "") << name;
+    EXPECT_EQ(engine->Events().Slot(slot).parameters.at("file"), "main.iet");
     Tag("delon" + name, {});
-    EXPECT_TRUE(engine->HandlerSlot(slot).command.empty()) << name;
+    EXPECT_TRUE(engine->Events().Slot(slot).command.empty()) << name;
   }
 
   Tag("setonautomodein", {{"handler", "debugprint"}, {"data", "auto"}});
-  engine->SetAutomode(true, true);
+  engine->Modes().SetAutomode(true, true);
   EXPECT_EQ(Frame(), "auto");
-  engine->SetAutomode(false, true);
+  engine->Modes().SetAutomode(false, true);
   Tag("delonautomodein", {});
-  engine->SetAutomode(true, true);
+  engine->Modes().SetAutomode(true, true);
   EXPECT_EQ(Frame(), "");
 }
 
@@ -141,7 +141,7 @@ TEST_F(HandlerTagTest, SoundFinishHandlers) {
   ASSERT_TRUE(Start("[setonsoundfinish label=done]\n[setonsoundfinish id=bgm handler=x]\n"
                     "[setonsoundfinish id=\"\" handler=y]\n[stop]\n"));
   Frame();
-  const auto& handlers = engine->SoundFinishHandlers();
+  const auto& handlers = engine->Events().SoundFinishHandlers();
   ASSERT_EQ(handlers.size(), 2u);
   EXPECT_EQ(handlers.at("").parameters.at("file"), "main.iet");
   EXPECT_EQ(handlers.at("bgm").parameters.at("handler"), "x");

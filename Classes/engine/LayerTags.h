@@ -1,0 +1,34 @@
+// The layer family. Tags: lyc, lyprop, lydel, animedel, lydrag, flip,
+// trans, takess, savess. Its state is the stage's tree and layer records.
+#pragma once
+
+#include "engine/EngineCore.h"
+
+#include <string>
+
+namespace orvanta {
+
+class CLayerTags {
+public:
+  explicit CLayerTags(IEngineCore& core);
+  CLayerTags(const CLayerTags&) = delete;
+  CLayerTags& operator=(const CLayerTags&) = delete;
+
+  // Removes the layer at id with its descendants (and their records unless
+  // replaying); false when there was none.
+  bool DeleteLayer(const std::string& id, bool internal);
+
+private:
+  void TagLyc(CScriptBlock& b, bool internal);
+  void TagLyprop(CScriptBlock& b, bool internal);
+  void TagLydel(CScriptBlock& b, bool internal);
+  void TagLydrag(CScriptBlock& b, bool internal);
+  void TagFlip(CScriptBlock& b, bool internal);
+  void TagTakess(CScriptBlock& b, bool internal);
+  void TagSavess(CScriptBlock& b, bool internal);
+  void TagTrans(CScriptBlock& b, bool internal);
+
+  IEngineCore& m_core;
+};
+
+} // namespace orvanta
