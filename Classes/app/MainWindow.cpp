@@ -7,8 +7,8 @@
 #include "engine/Orvanta.h"
 #include "input/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/NativeWindow.h"
 #include "platform/RenderWindow.h"
-#include "platform/Window.h"
 #include "util/Charset.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 
 #include "platform/InputState.h"
 #include "platform/KeyTable.h"
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 #include "util/Charset.h"
 
 #include <SDL.h>

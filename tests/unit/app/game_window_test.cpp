@@ -1,4 +1,4 @@
-#include "app/Window.h"
+#include "app/GameWindow.h"
 
 #include <gtest/gtest.h>
 
