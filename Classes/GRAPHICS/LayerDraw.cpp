@@ -71,7 +71,9 @@ void CLayer::BuildTransformed(const CMatrix2D& m, bool filter) {
 
   // Destination pixel centres map back to source positions in 16.16; the
   // source pixel (x, y) sits at position (x, y), so a pixel that maps
-  // exactly onto another is copied unchanged.
+  // exactly onto another is copied unchanged. Positions up to a pixel
+  // before the first centre or after the last (the outer halves of the
+  // edge pixels, which the bounds cover) read the edge.
   CMatrix2D inv = m;
   inv.Invert();
   CRect src = SourceRect();
@@ -82,6 +84,9 @@ void CLayer::BuildTransformed(const CMatrix2D& m, bool filter) {
   int64_t du = int64_t(double(inv.a) * 65536), dv = int64_t(double(inv.c) * 65536);
   int64_t rowDu = int64_t(double(inv.b) * 65536), rowDv = int64_t(double(inv.d) * 65536);
   bool opaque = m_image->GetFormat() == ISurface::PF_X8R8G8B8;
+  int firstX = std::max(src.left, 0), lastX = std::min(src.Right(), m_image->GetWidth() - 1);
+  int firstY = std::max(src.top, 0), lastY = std::min(src.Bottom(), m_image->GetHeight() - 1);
+  bool none = lastX < firstX || lastY < firstY; // a clip wholly beside the image
 
   m_image->Lock();
   if (masked) m_mask->Lock();
@@ -91,24 +96,27 @@ void CLayer::BuildTransformed(const CMatrix2D& m, bool filter) {
     int64_t u = rowU, v = rowV;
     for (int i = 0; i < b.width; i++, u += du, v += dv, o += out->GetBytesPerPixel()) {
       int sx = int(u >> 16), sy = int(v >> 16);
-      if (sx < src.left || sx > src.Right() || sy < src.top || sy > src.Bottom() || sx >= m_image->GetWidth() ||
-          sy >= m_image->GetHeight() || sx < 0 || sy < 0) {
+      if (none || sx < firstX - 1 || sx > lastX || sy < firstY - 1 || sy > lastY) {
         std::memset(o, 0, size_t(out->GetBytesPerPixel()));
         continue;
       }
+      int fx = int((u >> 8) & 255), fy = int((v >> 8) & 255);
+      if (sx < firstX) sx = firstX, fx = 0;
+      if (sy < firstY) sy = firstY, fy = 0;
+      int nx = std::min(sx + 1, lastX) - sx, ny = std::min(sy + 1, lastY) - sy;
       const uint8_t* r0 = m_image->GetLine(sy) + size_t(sx) * bpp;
       const uint8_t* m0 = masked ? m_mask->GetLine(sy) + sx : nullptr;
       int imageAlpha, maskValue = masked ? m0[0] : 0;
-      bool mix = filter && sx + 1 <= std::min(src.Right(), m_image->GetWidth() - 1) &&
-                 sy + 1 <= std::min(src.Bottom(), m_image->GetHeight() - 1);
-      if (mix) {
-        Weights wt(int((u >> 8) & 255), int((v >> 8) & 255));
-        const uint8_t* r1 = m_image->GetLine(sy + 1) + size_t(sx) * bpp;
-        for (int k = 0; k < bpp; k++) o[k] = uint8_t(wt.Mix(r0[k], r0[k + bpp], r1[k], r1[k + bpp]));
+      if (filter) {
+        // Neighbours past the last column or row repeat the edge.
+        Weights wt(fx, fy);
+        const uint8_t* r1 = m_image->GetLine(sy + ny) + size_t(sx) * bpp;
+        int nb = nx * bpp;
+        for (int k = 0; k < bpp; k++) o[k] = uint8_t(wt.Mix(r0[k], r0[k + nb], r1[k], r1[k + nb]));
         imageAlpha = opaque ? 255 : o[bpp - 1];
         if (masked) {
-          const uint8_t* m1 = m_mask->GetLine(sy + 1) + sx;
-          maskValue = wt.Mix(m0[0], m0[1], m1[0], m1[1]);
+          const uint8_t* m1 = m_mask->GetLine(sy + ny) + sx;
+          maskValue = wt.Mix(m0[0], m0[nx], m1[0], m1[nx]);
         }
       } else {
         std::memcpy(o, r0, size_t(bpp));

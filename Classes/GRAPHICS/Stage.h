@@ -56,6 +56,8 @@ public:
   CSurface& Screenshot() { return m_screenshot; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
+  // True when the software back end draws the frames: they keep the size
+  // the window had when the stage was made.
   bool IsSoftware() const { return m_software; }
   float GetScale() const { return m_scale; }
   float GetOffsetX() const { return m_offsetX; }

@@ -1,21 +1,22 @@
 // System-memory surface.
 #include "GRAPHICS/Surface.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 
 namespace orvanta {
 
+namespace {
+// The largest width or height: no picture needs more, and a surface stays
+// within 1 GiB (16384 x 16384 x 4 bytes).
+constexpr int kMaxSide = 16384;
+} // namespace
+
 bool CSurface::Init(int width, int height, int format, uint32_t flags) {
   Release();
   if (format != PF_A8 && format != PF_X8R8G8B8 && format != PF_A8R8G8B8) return true;
-  if (width <= 0 || height <= 0) return true;
-  // The pitch must fit an int and the whole buffer an addressable size.
-  int64_t pitch = int64_t(BytesPerPixel(format)) * width;
-  if (pitch > INT_MAX) return true;
-  if (uint64_t(height) > uint64_t(PTRDIFF_MAX) / uint64_t(pitch)) return true;
-  size_t bytes = size_t(pitch) * size_t(height);
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return true;
+  size_t bytes = size_t(BytesPerPixel(format)) * size_t(width) * size_t(height);
   m_pixels.reset(new (std::nothrow) uint8_t[bytes]);
   if (!m_pixels) return true;
   m_width = width;

@@ -1,6 +1,6 @@
 #include "app/GameApplication.h"
 
-#include "app/Window.h"
+#include "app/GameWindow.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedInput.h"
 

@@ -7,8 +7,8 @@
 #include "engine/Orvanta.h"
 #include "input/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/NativeWindow.h"
 #include "platform/RenderWindow.h"
-#include "platform/Window.h"
 #include "util/Charset.h"
 
 #include <cstdio>
@@ -51,11 +51,9 @@ bool CMainWindow::Create(int x, int y, int width, int height, int icon, const st
   return m_engine->Initialize();
 }
 
-// The stage will tell which renderer it got; until it exists, frames are
-// drawn in software when that is forced or the run is headless.
-bool CMainWindow::UsesSoftwareRenderer() const {
-  return IsHeadless() || CDynamicVariables::Instance().GetBool("ini.ForceSoftwareRender");
-}
+// The stage tells which back end draws. Before the engine exists there is
+// no frame to resize either.
+bool CMainWindow::UsesSoftwareRenderer() const { return !m_engine || m_engine->Stage().IsSoftware(); }
 
 void CMainWindow::Update() {
   uint32_t t = m_fps.GetTime();

@@ -5,7 +5,7 @@
 
 #include "app/GameApplication.h"
 #include "app/Launcher.h"
-#include "app/Window.h"
+#include "app/GameWindow.h"
 
 #include <memory>
 #include <string>

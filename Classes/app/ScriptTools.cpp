@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "file/PackFile.h"
 #include "input/Input.h"
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 #include "script/OrvantaParser.h"
 #include "util/Charset.h"
 

@@ -1,6 +1,6 @@
 #include "platform/InputState.h"
 
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 
 namespace orvanta {
 

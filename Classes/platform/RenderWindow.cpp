@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 
 namespace orvanta {
 

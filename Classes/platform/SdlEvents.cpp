@@ -6,7 +6,7 @@
 
 #include "platform/InputState.h"
 #include "platform/KeyTable.h"
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 #include "util/Charset.h"
 
 #include <SDL.h>
@@ -93,6 +93,17 @@ bool Sizing(SDL_Window* w, WindowHandle id, Message& out) {
   return true;
 }
 
+// SDL reports a resize by the user as SIZE_CHANGED with RESIZED queued right
+// behind it, the window already at its new size; a size set by the program
+// comes as SIZE_CHANGED alone.
+bool ResizedFollows(WindowHandle id) {
+  SDL_Event events[16];
+  int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; i++)
+    if (events[i].window.windowID == id && events[i].window.event == SDL_WINDOWEVENT_RESIZED) return true;
+  return false;
+}
+
 bool WindowEvent(const SDL_WindowEvent& e, Message& out) {
   SDL_Window* w = SDL_GetWindowFromID(e.windowID);
   if (!w) return false;
@@ -113,6 +124,9 @@ bool WindowEvent(const SDL_WindowEvent& e, Message& out) {
   case SDL_WINDOWEVENT_LEAVE:
     if (!IsHeadless()) input.ClearCursor();
     return false;
+  case SDL_WINDOWEVENT_SHOWN:
+    g_known[e.windowID] = ClientRect(w);
+    return false;
   case SDL_WINDOWEVENT_RESIZED:
     return Sizing(w, e.windowID, out);
   case SDL_WINDOWEVENT_MAXIMIZED: {
@@ -123,7 +137,8 @@ bool WindowEvent(const SDL_WindowEvent& e, Message& out) {
   }
   case SDL_WINDOWEVENT_SIZE_CHANGED:
     if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return false;
-    g_known[e.windowID] = ClientRect(w);
+    // The size before a drag stays known until RESIZED tells the border.
+    if (!ResizedFollows(e.windowID)) g_known[e.windowID] = ClientRect(w);
     out = {e.windowID, WM_SIZE, SIZE_RESTORED, MakeLParam(e.data1, e.data2)};
     return true;
   default:

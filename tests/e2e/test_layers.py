@@ -154,6 +154,17 @@ def main():
     ])
     pixels(check, "nothing made", shots[0], {(0, 0): BLACK, (15, 5): BLACK, (0, 50): RED})
 
+    # A picture or colour layer past 16384 pixels a side is refused as a
+    # file that cannot be loaded, before any memory is taken; the game goes on.
+    script = ("[lyc id=huge width=70000 height=70000 color=ff0000]\n[lyc id=wide file=wide.png]\n"
+              "[lyc id=ok width=10 height=10 color=00ff00]\n[flip]\n[stop]\n")
+    shots, log, _ = shoot(engine, script, [1], {"wide.png": make_png(16385, 1, lambda x, y: 255)})
+    check.equal("too large: messages", log.splitlines(), [
+        'main.iet(1): [lyc file=""] 指定されたファイルは見つからないか、非対応形式です。',
+        'main.iet(2): [lyc file="wide.png"] 指定されたファイルは見つからないか、非対応形式です。',
+    ])
+    pixels(check, "too large: the game goes on", shots[1], {(5, 5): GREEN, (20, 20): BLACK})
+
     # takess copies the frame on screen; savess scales it into the save
     # folder as PNG, adding ".png" to a bare name; a size under 1 writes
     # nothing, and no temporary file is left behind.

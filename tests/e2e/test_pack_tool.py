@@ -228,7 +228,8 @@ for args in (["list", not_a_pack], ["create", "--version", "4", b"x.pfs", src], 
     check.equal("failure %r" % (args,), (status, err.count(b"\n"), err.startswith(b"orvanta-pack: ")),
                 (1, 1, True))
 status, out, _ = pack("--help")
-check.equal("help", (status, b"examples" in out, b"append PROGRAM ARCHIVE" in out), (0, True, True))
+check.equal("help", (status, b"examples" in out, b"append PROGRAM ARCHIVE" in out, out.endswith(b"\n")),
+            (0, True, True, True))
 
 # --key: an archive scrambled with another key lists only with that key.
 other = "00112233445566778899aabbccddeeff00112233"

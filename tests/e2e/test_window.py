@@ -2,10 +2,11 @@
 by the window's close button and by SIGTERM.
 
 Needs a display: DISPLAY, or xvfb-run to make one (the test re-runs itself
-under it). Uses xdotool and xwininfo.
+under it). Uses xdotool, xwininfo and xprop.
 """
 import ctypes
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -25,7 +26,7 @@ if not os.environ.get("DISPLAY"):
     env = dict(os.environ, ORVANTA_UNDER_XVFB="1")
     sys.exit(subprocess.run(["xvfb-run", "-a", sys.executable, *sys.argv], env=env).returncode)
 
-for tool in ("xdotool", "xwininfo"):
+for tool in ("xdotool", "xwininfo", "xprop"):
     if not shutil.which(tool):
         sys.exit(f"{tool} is missing: run tools/install-deps.sh")
 
@@ -129,6 +130,34 @@ with Game({"system.ini": ini(WIDTH=0, HEIGHT=0), "main.iet": SCRIPT}) as g:
     check.equal("size 0: client size", run.client_size(), screen)
     run.proc.terminate()
     ended_cleanly("size 0", run.finish())
+
+# Frames drawn in software keep the size the window had at start: a sizing
+# border asked for is taken away (the size hints pin the client size)...
+with Game({"system.ini": ini(WIDTH=720, HEIGHT=400, RESIZABLE=1), "main.iet": SCRIPT}) as g:
+    run = Running(g)
+    hints = ""
+    for _ in range(50):
+        hints = subprocess.run(["xprop", "-id", str(run.window), "WM_NORMAL_HINTS"],
+                               capture_output=True, text=True).stdout
+        if "maximum size" in hints:
+            break
+        time.sleep(0.1)
+    check.equal("software window: size pinned",
+                ("minimum size: 720 by 400" in hints, "maximum size: 720 by 400" in hints), (True, True))
+    run.proc.terminate()
+    ended_cleanly("software window", run.finish())
+
+# ...and a game larger than the screen does not start: it says so (then
+# waits in a message box).
+with Game({"system.ini": ini(WIDTH=screen[0] + 100, HEIGHT=screen[1]), "main.iet": SCRIPT}) as g:
+    proc = subprocess.Popen([engine, "--game", g.path], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    ready, _, _ = select.select([proc.stderr], [], [], 20)
+    line = proc.stderr.readline() if ready else b""
+    proc.kill()
+    out, _ = proc.communicate()
+    check.equal("larger than the screen: message", line.decode("utf-8", "replace"),
+                "デスクトップ解像度が不足しているため起動できません。\n")
+    check.equal("larger than the screen: nothing ran", out, b"")
 
 # Alt+F4 closes the game.
 with Game({"system.ini": ini(WIDTH=320, HEIGHT=240), "main.iet": SCRIPT}) as g:

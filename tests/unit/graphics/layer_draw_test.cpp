@@ -116,6 +116,53 @@ TEST(LayerDraw, MirroredImageKeepsItsPlace) {
   EXPECT_EQ(s.At(11, 1), 0u);
 }
 
+// A 60 x 20 layer at 150 % around its centre covers 90 x 30 pixels (30 x 90
+// turned a quarter): its colour reaches every pixel up to the edges, the
+// first row and column included, opaque or translucent, mirrored or turned;
+// nothing is drawn beyond.
+TEST(LayerDraw, UpscaledLayerFillsItsBounds) {
+  struct {
+    const char* what;
+    int format;
+    uint32_t colour;
+    int rotate;
+    bool reverseX, reverseY;
+    CRect covered;
+  } cases[] = {
+      {"opaque", ISurface::PF_X8R8G8B8, 0x00ff0000u, 0, false, false, {35, 55, 90, 30}},
+      {"translucent", ISurface::PF_A8R8G8B8, 0x80ff0000u, 0, false, false, {35, 55, 90, 30}},
+      {"mirrored both ways", ISurface::PF_A8R8G8B8, 0x80ff0000u, 0, true, true, {35, 55, 90, 30}},
+      {"turned a quarter", ISurface::PF_X8R8G8B8, 0x00ff0000u, 90, false, false, {65, 25, 30, 90}},
+      {"turned three quarters, mirrored", ISurface::PF_A8R8G8B8, 0x80ff0000u, 270, true, false, {65, 25, 30, 90}},
+  };
+  for (auto& c : cases) {
+    Scene s(160, 140);
+    s.layer->SetSurface(Image(60, 20, c.format, [&](int, int) { return c.colour; }));
+    s.layer->SetAnchorX(30);
+    s.layer->SetAnchorY(10);
+    s.layer->SetLeft(50);
+    s.layer->SetTop(60);
+    s.layer->SetXScale(0x18000);
+    s.layer->SetYScale(0x18000);
+    s.layer->SetRotate(c.rotate);
+    s.layer->SetReverseX(c.reverseX);
+    s.layer->SetReverseY(c.reverseY);
+    s.Draw();
+    const CRect& r = c.covered;
+    uint32_t inside = s.At(r.left + r.width / 2, r.top + r.height / 2);
+    EXPECT_GE(inside >> 16, 0x7eu) << c.what;
+    int wrong = 0;
+    for (int y = r.top - 1; y <= r.Bottom() + 1; y++)
+      for (int x = r.left - 1; x <= r.Right() + 1; x++) {
+        bool in = x >= r.left && x <= r.Right() && y >= r.top && y <= r.Bottom();
+        uint32_t p = s.At(x, y);
+        bool ok = in ? (p & 0xffff) == 0 && (p >> 16) + 2 >= (inside >> 16) && (p >> 16) <= (inside >> 16) + 2
+                     : p == 0;
+        if (!ok && wrong++ < 4) ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") is " << std::hex << p;
+      }
+  }
+}
+
 TEST(LayerHit, AlphaThresholdAndOutside) {
   Scene s(20, 20);
   s.layer->SetSurface(

@@ -16,6 +16,8 @@ TEST(Surface, InitRefusesBadFormatsAndSizes) {
       {4, 4, 3},       {4, 4, -1},           {0, 4, 2},          {4, 0, 2},
       {-4, 4, 2},      {4, -1, 0},           {INT_MAX, 1, 2},    {INT_MAX / 4 + 1, 1, 1},
       {INT_MAX, INT_MAX, 0},
+      // past 16384 a side: refused before any memory is taken
+      {16385, 1, 0},   {1, 16385, 2},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " f" + std::to_string(c.format));
@@ -60,10 +62,10 @@ TEST(Surface, LayoutFillAndPixels) {
   EXPECT_EQ(s.GetPixel(4, 2), 0u);
 }
 
-// Sizes are 64-bit: a surface over 2 GiB reports its true size.
-TEST(Surface, SizeIsSixtyFourBit) {
+// The largest surface: 16384 a side, 1 GiB at four bytes a pixel.
+TEST(Surface, LargestSurface) {
   CSurface s;
-  if (s.Init(32768, 16385, ISurface::PF_A8R8G8B8)) GTEST_SKIP() << "no memory for 2 GiB";
-  EXPECT_EQ(s.GetSize(), int64_t(32768) * 16385 * 4);
-  EXPECT_NE(s.GetLine(16384), nullptr);
+  if (s.Init(16384, 16384, ISurface::PF_A8R8G8B8)) GTEST_SKIP() << "no memory for 1 GiB";
+  EXPECT_EQ(s.GetSize(), int64_t(1) << 30);
+  EXPECT_NE(s.GetLine(16383), nullptr);
 }

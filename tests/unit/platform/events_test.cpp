@@ -1,6 +1,6 @@
 #include "platform/InputState.h"
 #include "platform/Messages.h"
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

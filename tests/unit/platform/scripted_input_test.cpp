@@ -1,6 +1,6 @@
 #include "platform/InputState.h"
+#include "platform/NativeWindow.h"
 #include "platform/ScriptedInput.h"
-#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 

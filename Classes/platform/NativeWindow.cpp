@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 
 #include "platform/InputState.h"
 

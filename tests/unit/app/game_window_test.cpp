@@ -1,8 +1,11 @@
-#include "app/Window.h"
+#include "app/GameWindow.h"
+#include "platform/NativeWindow.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace orvanta;
@@ -91,6 +94,65 @@ TEST(WindowSizing, FixedAspectFollowsTheDraggedBorder) {
     EXPECT_EQ(r.to, c.expected) << c.what;
     EXPECT_EQ(horizontal, c.horizontalAfter) << c.what;
   }
+}
+
+// The whole road of a drag: SDL events as SDL delivers them, their
+// translation, the window's handling and the size set back on the window.
+TEST(WindowSizing, FixedAspectHoldsThroughTheWindowSystem) {
+  struct Headless {
+    std::string error;
+    bool failed = InitWindowSystem(true, error);
+    ~Headless() { QuitWindowSystem(); }
+  } sdl;
+  ASSERT_FALSE(sdl.failed) << sdl.error;
+  CGameWindow window;
+  ASSERT_FALSE(window.Create(kCentred, kCentred, 800, 600, 0, "t", "t", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL, 0));
+  window.SetFixedAspect(true);
+  // Every message waiting: what a handler makes SDL send comes after the
+  // end of the polling round.
+  std::vector<Message> seen;
+  auto pump = [&] {
+    seen.clear();
+    for (int round = 0; round < 2; round++)
+      for (Message m; PeekMessage(m);) {
+        seen.push_back(m);
+        CWindow::Dispatch(m);
+      }
+  };
+  auto ids = [&] {
+    std::vector<uint32_t> v;
+    for (const Message& m : seen) v.push_back(m.id);
+    return v;
+  };
+  auto size = [&] {
+    int w = 0, h = 0;
+    GetNativeClientSize(window.GetHandle(), w, h);
+    return std::pair{w, h};
+  };
+  pump();
+
+  // The player drags the right border to 1000 (the first size change the
+  // window sees): SDL takes the new size, queues SIZE_CHANGED, then RESIZED.
+  SDL_Window* w = SDL_GetWindowFromID(window.GetHandle());
+  SDL_SetWindowSize(w, 1000, 600);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_RESIZED;
+  e.window.windowID = window.GetHandle();
+  e.window.data1 = 1000;
+  e.window.data2 = 600;
+  SDL_PushEvent(&e);
+  pump();
+  ASSERT_EQ(ids(), (std::vector<uint32_t>{WM_SIZE, WM_SIZING, WM_SIZE}));
+  EXPECT_EQ(seen[1].wparam, WMSZ_RIGHT);
+  EXPECT_EQ(std::pair(LoWord(seen[2].lparam), HiWord(seen[2].lparam)), std::pair(1000, 750));
+  EXPECT_EQ(size(), std::pair(1000, 750));
+
+  // A size set by the program is no drag.
+  SDL_SetWindowSize(w, 800, 500);
+  pump();
+  EXPECT_EQ(ids(), std::vector<uint32_t>{WM_SIZE});
+  EXPECT_EQ(size(), std::pair(800, 500));
 }
 
 TEST(WindowMessages, OnMessageFirstThenHandlersInKeyOrder) {

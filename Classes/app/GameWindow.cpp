@@ -1,6 +1,6 @@
-#include "app/Window.h"
+#include "app/GameWindow.h"
 
-#include "platform/Window.h"
+#include "platform/NativeWindow.h"
 
 #include <cmath>
 
