@@ -71,17 +71,40 @@ uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
 class CExpression::CCompiler {
 public:
-  explicit CCompiler(CExpression& e) : m_e(e) {}
+  explicit CCompiler(CExpression& e)
+      : m_e(e), m_tokens(Shared().tokens), m_steps(Shared().steps), m_parts(Shared().parts) {}
+  ~CCompiler() {
+    m_tokens.clear();
+    m_steps.clear();
+    m_parts.clear();
+  }
 
-  // Reads tokens of one level from p up to its ')' (consumed) or end,
-  // adding the operands to lv. True on a failure, leaving p where the
-  // scan stopped.
-  bool Tokenize(const char*& p, const char* end, int depth, Level& lv, std::vector<Token>& list);
-  // Makes lv valid with its reductions when list is well formed.
-  static void Finish(Level& lv, const std::vector<Token>& list);
+  // Compiles one level from p up to its ')' (consumed) or end into
+  // m_levels[index]; true on a failure, leaving p where the scan stopped.
+  // Without read the level fails at once.
+  bool CompileLevel(const char*& p, const char* end, int depth, std::size_t index, bool read);
 
 private:
+  // The tokens, operands and name parts of the levels being read,
+  // innermost at the back; kept between compilations so that they do not
+  // allocate.
+  struct Scratch {
+    std::vector<Token> tokens;
+    std::vector<Step> steps;
+    std::vector<Part> parts;
+  };
+  static Scratch& Shared() {
+    thread_local Scratch s;
+    return s;
+  }
+
   bool IsQuote(unsigned char c) const { return m_e.m_quotes.test(c); }
+  // Reads the tokens of a level into m_tokens from tb, its operands into
+  // m_steps from sb; as CompileLevel.
+  bool Tokenize(const char*& p, const char* end, int depth, std::size_t tb, std::size_t sb);
+  // Makes lv valid with its reductions when the tokens from tb are well
+  // formed; consumes them.
+  void Finish(Level& lv, std::size_t tb);
   // Compiles the group after a '(' into a new level, moves p past its ')'
   // and returns the level's index.
   uint32_t Group(const char*& p, const char* end, int depth);
@@ -90,12 +113,25 @@ private:
   // Moves p past a text literal whose opening quote was at p[-1]; true and
   // the literal's bytes in text when the closing quote was found.
   bool ReadLiteral(const char*& p, const char* end, std::string* text) const;
-  bool Number(const char*& p, const char* end, Level& lv, std::vector<Token>& list);
-  // Appends an operand step to lv; returns its slot.
-  static uint32_t AddStep(Level& lv, Kind kind, std::size_t index, std::size_t count = 0);
-  uint32_t Constant(CVariant v);
+  bool Number(const char*& p, const char* end, std::size_t tb, std::size_t sb);
+  // Appends an operand of the level whose operands start at sb; its slot.
+  uint32_t AddStep(std::size_t sb, Kind kind, std::size_t index, std::size_t count = 0) {
+    m_steps.push_back({kind, static_cast<uint32_t>(index), static_cast<uint32_t>(count)});
+    return static_cast<uint32_t>(m_steps.size() - 1 - sb);
+  }
+  uint32_t Constant(CVariant v) {
+    m_e.m_constants.push_back(std::move(v));
+    return static_cast<uint32_t>(m_e.m_constants.size() - 1);
+  }
+  uint32_t Text(std::string text, int32_t level = -1) {
+    m_e.m_parts.push_back({std::move(text), level});
+    return static_cast<uint32_t>(m_e.m_parts.size() - 1);
+  }
 
   CExpression& m_e;
+  std::vector<Token>& m_tokens;
+  std::vector<Step>& m_steps;
+  std::vector<Part>& m_parts;
 };
 
 bool CExpression::CCompiler::ReadLiteral(const char*& p, const char* end,
@@ -136,35 +172,31 @@ void CExpression::CCompiler::SkipGroup(const char*& p, const char* end) const {
   }
 }
 
-uint32_t CExpression::CCompiler::AddStep(Level& lv, Kind kind, std::size_t index,
-                                         std::size_t count) {
-  lv.steps.push_back({kind, static_cast<uint32_t>(index), static_cast<uint32_t>(count)});
-  return static_cast<uint32_t>(lv.steps.size() - 1);
-}
-
-uint32_t CExpression::CCompiler::Constant(CVariant v) {
-  // Both forms converted now, so that evaluating never writes the cache.
-  v.GetInt();
-  v.GetString();
-  m_e.m_constants.push_back(std::move(v));
-  return static_cast<uint32_t>(m_e.m_constants.size() - 1);
+bool CExpression::CCompiler::CompileLevel(const char*& p, const char* end, int depth,
+                                          std::size_t index, bool read) {
+  std::size_t tb = m_tokens.size(), sb = m_steps.size();
+  bool failed = !read || Tokenize(p, end, depth, tb, sb);
+  Level lv;
+  if (!failed) Finish(lv, tb);
+  lv.step = static_cast<uint32_t>(m_e.m_steps.size());
+  lv.steps = static_cast<uint32_t>(m_steps.size() - sb);
+  m_e.m_steps.insert(m_e.m_steps.end(), m_steps.begin() + static_cast<std::ptrdiff_t>(sb),
+                     m_steps.end());
+  m_steps.resize(sb);
+  m_tokens.resize(tb);
+  m_e.m_levels[index] = lv;
+  return failed;
 }
 
 uint32_t CExpression::CCompiler::Group(const char*& p, const char* end, int depth) {
   std::size_t index = m_e.m_levels.size();
   m_e.m_levels.emplace_back();
-  Level lv;
-  std::vector<Token> list;
-  if (depth >= kMaxDepth || Tokenize(p, end, depth + 1, lv, list))
-    SkipGroup(p, end);
-  else
-    Finish(lv, list);
-  m_e.m_levels[index] = std::move(lv);
+  if (CompileLevel(p, end, depth + 1, index, depth < kMaxDepth)) SkipGroup(p, end);
   return static_cast<uint32_t>(index);
 }
 
-bool CExpression::CCompiler::Number(const char*& p, const char* end, Level& lv,
-                                    std::vector<Token>& list) {
+bool CExpression::CCompiler::Number(const char*& p, const char* end, std::size_t tb,
+                                    std::size_t sb) {
   uint32_t base = 10;
   if (*p == '0' && end - p >= 2 && (p[1] | 0x20) == 'x') {
     base = 16;
@@ -177,68 +209,71 @@ bool CExpression::CCompiler::Number(const char*& p, const char* end, Level& lv,
     v = next > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(next);
   }
   int32_t value = static_cast<int32_t>(v);
-  if (!list.empty()) {
-    if (list.back().op == OP_NONE) return true;
+  std::size_t n = m_tokens.size() - tb;
+  if (n > 0) {
+    if (m_tokens.back().op == OP_NONE) return true;
     // An operator that opens the list or follows another is a sign.
-    if (list.size() == 1 || list[list.size() - 2].op != OP_NONE) {
-      if (list.back().op == OP_SUB)
+    if (n == 1 || m_tokens[m_tokens.size() - 2].op != OP_NONE) {
+      if (m_tokens.back().op == OP_SUB)
         value = -value;
-      else if (list.back().op != OP_ADD)
+      else if (m_tokens.back().op != OP_ADD)
         return true;
-      list.pop_back();
+      m_tokens.pop_back();
     }
   }
-  list.push_back({OP_NONE, AddStep(lv, Kind::Constant, Constant(CVariant(value)))});
+  m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Constant, Constant(CVariant(value)))});
   return false;
 }
 
-bool CExpression::CCompiler::Tokenize(const char*& p, const char* end, int depth, Level& lv,
-                                      std::vector<Token>& list) {
-  auto operandAllowed = [&] { return list.empty() || list.back().op != OP_NONE; };
+bool CExpression::CCompiler::Tokenize(const char*& p, const char* end, int depth, std::size_t tb,
+                                      std::size_t sb) {
+  auto operandAllowed = [&] { return m_tokens.size() == tb || m_tokens.back().op != OP_NONE; };
   while (p < end) {
     unsigned char c = static_cast<unsigned char>(*p);
     int len;
     if (IsBlank(c)) {
       ++p;
     } else if (c >= '0' && c <= '9') {
-      if (Number(p, end, lv, list)) return true;
+      if (Number(p, end, tb, sb)) return true;
     } else if (IsQuote(c)) {
       std::string text;
       ++p;
       if (ReadLiteral(p, end, &text)) { // an unterminated literal is dropped
         if (!operandAllowed()) return true;
         uint32_t k = Constant(CVariant(std::move(text)));
-        list.push_back({OP_NONE, AddStep(lv, Kind::Constant, k)});
+        m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Constant, k)});
       }
     } else if (Op op = MatchOperator(p, end, len)) {
-      list.push_back({op, 0});
+      m_tokens.push_back({op, 0});
       p += len;
     } else if (c == '(') {
       if (!operandAllowed()) return true;
       ++p;
       uint32_t group = Group(p, end, depth);
-      list.push_back({OP_NONE, AddStep(lv, Kind::Group, group)});
+      m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Group, group)});
     } else if (c == ')') {
       ++p;
       return false;
     } else {
       // A variable name; "(...)" inside it inserts the text of its value.
       std::string text;
-      std::vector<Part> parts;
+      std::size_t pb = m_parts.size(); // parts of a computed name from pb
       while (p < end) {
         c = static_cast<unsigned char>(*p);
         if (IsBlank(c) || c == ')' || MatchOperator(p, end, len)) break;
         if (IsQuote(c)) {
           // The groups read so far are still evaluated.
-          for (const Part& part : parts)
-            if (part.level >= 0) AddStep(lv, Kind::Group, static_cast<uint32_t>(part.level));
+          for (std::size_t i = pb; i < m_parts.size(); ++i)
+            if (m_parts[i].level >= 0) AddStep(sb, Kind::Group, static_cast<uint32_t>(m_parts[i].level));
+          m_parts.resize(pb);
           return true;
         }
         if (c == '(') {
           ++p;
-          if (!text.empty()) parts.push_back({std::move(text), -1});
+          if (!text.empty()) m_parts.push_back({std::move(text), -1});
           text.clear();
-          parts.push_back({std::string(), static_cast<int32_t>(Group(p, end, depth))});
+          int32_t level = static_cast<int32_t>(Group(p, end, depth));
+          m_parts.push_back({std::string(), level});
           continue;
         }
         std::size_t n = CharLength(p, end, m_e.m_charset);
@@ -246,53 +281,63 @@ bool CExpression::CCompiler::Tokenize(const char*& p, const char* end, int depth
         p += n;
       }
       uint32_t slot;
-      if (parts.empty()) {
-        m_e.m_names.push_back(std::move(text));
-        slot = AddStep(lv, Kind::Variable, m_e.m_names.size() - 1);
+      if (m_parts.size() == pb) {
+        slot = AddStep(sb, Kind::Variable, Text(std::move(text)));
       } else {
-        if (!text.empty()) parts.push_back({std::move(text), -1});
-        slot = AddStep(lv, Kind::Name, m_e.m_parts.size(), parts.size());
-        for (Part& part : parts) m_e.m_parts.push_back(std::move(part));
+        if (!text.empty()) m_parts.push_back({std::move(text), -1});
+        slot = AddStep(sb, Kind::Name, m_e.m_parts.size(), m_parts.size() - pb);
+        for (std::size_t i = pb; i < m_parts.size(); ++i)
+          Text(std::move(m_parts[i].text), m_parts[i].level);
+        m_parts.resize(pb);
       }
       if (!operandAllowed()) return true;
-      list.push_back({OP_NONE, slot});
+      m_tokens.push_back({OP_NONE, slot});
     }
   }
   return false;
 }
 
-void CExpression::CCompiler::Finish(Level& lv, const std::vector<Token>& list) {
+void CExpression::CCompiler::Finish(Level& lv, std::size_t tb) {
   // Only operand (operator operand)* reduces: then every sweep finds an
   // operand on both sides of each of its operators.
-  if (list.size() % 2 == 0) return;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if ((list[i].op == OP_NONE) != (i % 2 == 0)) return;
-  std::vector<Token> now = list, next;
+  std::size_t n = m_tokens.size() - tb;
+  if (n % 2 == 0) return;
+  unsigned passes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Op op = m_tokens[tb + i].op;
+    if ((op == OP_NONE) != (i % 2 == 0)) return;
+    passes |= 1u << kPass[op];
+  }
+  lv.reduction = static_cast<uint32_t>(m_e.m_reductions.size());
   for (int pass = 1; pass <= 6; ++pass) {
-    next.clear();
-    for (std::size_t i = 0; i < now.size(); ++i) {
-      if (now[i].op == OP_NONE || kPass[now[i].op] != pass) {
-        next.push_back(now[i]);
+    if (!(passes & 1u << pass)) continue;
+    std::size_t w = tb;
+    for (std::size_t r = tb; r < m_tokens.size(); ++r) {
+      Token t = m_tokens[r];
+      if (t.op == OP_NONE || kPass[t.op] != pass) {
+        m_tokens[w++] = t;
         continue;
       }
-      lv.reductions.push_back({now[i].op, next.back().slot, now[i + 1].slot});
-      ++i;
+      m_e.m_reductions.push_back({t.op, m_tokens[w - 1].slot, m_tokens[r + 1].slot});
+      ++r;
     }
-    now.swap(next);
+    m_tokens.resize(w);
   }
+  lv.reductions = static_cast<uint32_t>(m_e.m_reductions.size() - lv.reduction);
   lv.valid = true;
 }
 
-CExpression::CExpression(std::string_view text, const std::bitset<256>& quotes,
-                         ScriptCharset cs)
-    : m_quotes(quotes), m_charset(cs) {
-  CCompiler compiler(*this);
-  m_levels.emplace_back();
-  Level lv;
-  std::vector<Token> list;
+void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
+                          ScriptCharset cs) {
+  m_quotes = quotes;
+  m_charset = cs;
+  m_levels.assign(1, Level());
+  m_steps.clear();
+  m_reductions.clear();
+  m_constants.clear();
+  m_parts.clear();
   const char* p = text.data();
-  if (!compiler.Tokenize(p, p + text.size(), 0, lv, list)) CCompiler::Finish(lv, list);
-  m_levels[0] = std::move(lv);
+  CCompiler(*this).CompileLevel(p, p + text.size(), 0, 0, true);
 }
 
 bool CExpression::Fits(const CCompute& store) const {
@@ -376,14 +421,14 @@ const CVariant* CExpression::CRunner::Lookup(const std::string& name) {
 bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
   const CExpression::Level& lv = m_e.m_levels[index];
   std::size_t top = t_scratch.top;
-  std::size_t base = Push(lv.steps.size());
+  std::size_t base = Push(lv.steps);
   // Slots are reached by index: inner levels may move them.
-  for (std::size_t k = 0; k < lv.steps.size(); ++k) {
-    const Step& step = lv.steps[k];
+  for (std::size_t k = 0; k < lv.steps; ++k) {
+    const Step& step = m_e.m_steps[lv.step + k];
     std::size_t slot = base + k;
     switch (step.kind) {
     case Kind::Constant: m_slots[slot].Set(&m_e.m_constants[step.index]); break;
-    case Kind::Variable: m_slots[slot].Set(Lookup(m_e.m_names[step.index])); break;
+    case Kind::Variable: m_slots[slot].Set(Lookup(m_e.m_parts[step.index].text)); break;
     case Kind::Group: RunLevel(step.index, slot); break;
     case Kind::Name: {
       std::string name;
@@ -403,9 +448,9 @@ bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
     }
   }
   bool ok = lv.valid;
-  for (std::size_t k = 0; ok && k < lv.steps.size(); ++k) ok = m_slots[base + k].Value() != nullptr;
-  for (std::size_t i = 0; ok && i < lv.reductions.size(); ++i) {
-    const Reduction& r = lv.reductions[i];
+  for (std::size_t k = 0; ok && k < lv.steps; ++k) ok = m_slots[base + k].Value() != nullptr;
+  for (std::size_t i = 0; ok && i < lv.reductions; ++i) {
+    const Reduction& r = m_e.m_reductions[lv.reduction + i];
     ok = Apply(r.op, m_slots[base + r.left], m_slots[base + r.right]);
   }
   Slot& out = m_slots[dst];
@@ -478,8 +523,11 @@ void CExpression::Evaluate(CCompute& store, std::string& out) const {
 }
 
 std::string CCompute::Evaluate(std::string_view expr) {
+  // Evaluations never nest: one compiled form serves them all.
+  thread_local CExpression compiled;
+  compiled.Compile(expr, m_quotes, m_charset);
   std::string out;
-  CExpression(expr, m_quotes, m_charset).Evaluate(*this, out);
+  compiled.Evaluate(*this, out);
   return out;
 }
 

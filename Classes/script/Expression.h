@@ -21,7 +21,12 @@ class CExpression {
 public:
   // Evaluates to "" and fits no store.
   CExpression() = default;
-  CExpression(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
+  CExpression(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs) {
+    Compile(text, quotes, cs);
+  }
+
+  // Reads text anew, keeping the buffers this object already has.
+  void Compile(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
 
   // True when compiled with the store's quote set and charset.
   bool Fits(const CCompute& store) const;
@@ -34,7 +39,7 @@ private:
 
   enum class Kind : uint8_t {
     Constant, // m_constants[index]
-    Variable, // the variable named m_names[index]
+    Variable, // the variable named m_parts[index].text
     Name,     // the variable named by m_parts[index, index + count)
     Group,    // the value of m_levels[index]
   };
@@ -44,7 +49,7 @@ private:
     uint32_t index;
     uint32_t count;
   };
-  // A piece of a computed name: text, or the text of a level's value.
+  // A piece of a name: text, or the text of a level's value.
   struct Part {
     std::string text;
     int32_t level; // -1 for text
@@ -54,18 +59,20 @@ private:
     uint8_t op;
     uint32_t left, right;
   };
-  // One parenthesised level. Invalid when it cannot reduce to a value
-  // (malformed, or its reading stopped at an error); its operands are
-  // resolved all the same.
+  // One parenthesised level: its operands and, in the order they apply,
+  // its reductions. Invalid when it cannot reduce to a value (malformed,
+  // or its reading stopped at an error); its operands are resolved all
+  // the same.
   struct Level {
-    std::vector<Step> steps;
-    std::vector<Reduction> reductions; // in the order they apply
+    uint32_t step = 0, steps = 0;           // m_steps[step, step + steps)
+    uint32_t reduction = 0, reductions = 0; // m_reductions[...]
     bool valid = false;
   };
 
   std::vector<Level> m_levels; // [0] is the whole text
+  std::vector<Step> m_steps;
+  std::vector<Reduction> m_reductions;
   std::vector<CVariant> m_constants;
-  std::vector<std::string> m_names;
   std::vector<Part> m_parts;
   std::bitset<256> m_quotes;
   ScriptCharset m_charset = ShiftJis;

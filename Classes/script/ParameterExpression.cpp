@@ -21,14 +21,18 @@ void CParameterExpression::Evaluate(CCompute& store, std::string& out) const {
     return;
   }
   if (!m_compiled.Fits(store))
-    m_compiled = CExpression(m_text, store.Quotes(), store.GetCharset());
+    m_compiled.Compile(m_text, store.Quotes(), store.GetCharset());
   m_compiled.Evaluate(store, out);
   // Each further '$' evaluates the text the previous level gave.
   for (std::size_t i = 1; i < m_count; ++i) out = store.Evaluate(out);
 }
 
 std::string EvaluateParameter(CCompute& store, std::string_view value) {
-  return CParameterExpression(value).Evaluate(store);
+  std::size_t n = value.find_first_not_of('$');
+  if (n == std::string_view::npos) n = value.size();
+  std::string result(value.substr(n));
+  for (std::size_t i = 0; i < n; ++i) result = store.Evaluate(result);
+  return result;
 }
 
 } // namespace orvanta
