@@ -73,7 +73,7 @@ void COrvanta::JumpTarget(const CScriptBlock& b) {
 }
 
 void COrvanta::TagIf(CScriptBlock& b, bool) {
-  if (Atoi(Param(b, "estimate")) == 0) JumpTarget(b);
+  if (!IsTrueCondition(Param(b, "estimate"))) JumpTarget(b);
 }
 
 void COrvanta::TagGoto(CScriptBlock& b, bool) { JumpTarget(b); }
