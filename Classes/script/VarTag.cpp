@@ -11,9 +11,12 @@ namespace orvanta {
 
 namespace {
 
+// Keys made once: the parameter map takes std::string keys.
+const std::string kName = "name", kData = "data", kSystem = "system";
+
 const std::string& NameOf(const CScriptBlock& block) {
   static const std::string none;
-  auto it = block.parameters.find("name");
+  auto it = block.parameters.find(kName);
   return it != block.parameters.end() ? it->second : none;
 }
 
@@ -104,12 +107,13 @@ std::vector<std::string> CVarTag::IHost::FontFamilies(bool monospace) const {
 }
 
 void CVarTag::Execute(const CScriptBlock& block, IHost& host) {
-  CVarCall call(block, host);
-  if (call.Has("data")) {
-    call.vars.SetString(call.name, call.Param("data"));
+  auto data = block.parameters.find(kData);
+  if (data != block.parameters.end()) {
+    host.Variables().SetString(NameOf(block), data->second);
     return;
   }
-  const std::string& system = call.Param("system");
+  CVarCall call(block, host);
+  const std::string& system = call.Param(kSystem);
   for (const CFunction& f : kFunctions) {
     if (system == f.name) {
       f.run(call);
