@@ -382,8 +382,9 @@ thread_local Scratch t_scratch;
 class CExpression::CRunner {
 public:
   CRunner(const CExpression& e, CCompute& store)
-      : m_e(e), m_store(store), m_slots(t_scratch.slots), m_base(t_scratch.top) {}
-  ~CRunner() { t_scratch.top = m_base; }
+      : m_e(e), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
+        m_base(m_scratch.top) {}
+  ~CRunner() { m_scratch.top = m_base; }
 
   // Evaluates the whole text; its value, or null when it fails.
   const CVariant* Run() {
@@ -394,9 +395,9 @@ public:
 private:
   // Index of the first of n new slots at the top.
   std::size_t Push(std::size_t n) {
-    std::size_t first = t_scratch.top;
-    t_scratch.top += n;
-    if (m_slots.size() < t_scratch.top) m_slots.resize(t_scratch.top);
+    std::size_t first = m_scratch.top;
+    m_scratch.top += n;
+    if (m_slots.size() < m_scratch.top) m_slots.resize(m_scratch.top);
     return first;
   }
   // Evaluates level index into slot dst; false when it fails.
@@ -408,6 +409,7 @@ private:
 
   const CExpression& m_e;
   CCompute& m_store;
+  Scratch& m_scratch;
   std::vector<Slot>& m_slots;
   std::size_t m_base;
 };
@@ -420,7 +422,7 @@ const CVariant* CExpression::CRunner::Lookup(const std::string& name) {
 
 bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
   const CExpression::Level& lv = m_e.m_levels[index];
-  std::size_t top = t_scratch.top;
+  std::size_t top = m_scratch.top;
   std::size_t base = Push(lv.steps);
   // Slots are reached by index: inner levels may move them.
   for (std::size_t k = 0; k < lv.steps; ++k) {
@@ -456,13 +458,15 @@ bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
   Slot& out = m_slots[dst];
   if (!ok) {
     out.Set(nullptr);
-  } else if (m_slots[base].made) {
-    std::swap(out.temp, m_slots[base].temp);
-    out.made = true;
+  } else if (Slot& result = m_slots[base]; !result.made) {
+    out.Set(result.ref);
+  } else if (!result.temp.IsString()) {
+    out.Set(result.temp.GetInt());
   } else {
-    out.Set(m_slots[base].ref);
+    std::swap(out.temp, result.temp); // keeps both buffers
+    out.made = true;
   }
-  t_scratch.top = top;
+  m_scratch.top = top;
   return ok;
 }
 
