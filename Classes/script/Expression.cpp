@@ -373,7 +373,11 @@ struct Slot {
 struct Scratch {
   std::vector<Slot> slots;
   std::size_t top = 0;
+  bool large = false; // a slot may hold a text worth freeing
 };
+
+// Texts up to this size keep their buffers in the scratch.
+constexpr std::size_t kKeptText = 1024;
 
 thread_local Scratch t_scratch;
 
@@ -384,7 +388,16 @@ public:
   CRunner(const CExpression& e, CCompute& store)
       : m_e(e), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
         m_base(m_scratch.top) {}
-  ~CRunner() { m_scratch.top = m_base; }
+  ~CRunner() {
+    m_scratch.top = m_base;
+    if (m_base == 0 && m_scratch.large) {
+      for (Slot& slot : m_slots) {
+        CVariant empty; // takes the buffer away with it
+        std::swap(slot.temp, empty);
+      }
+      m_scratch.large = false;
+    }
+  }
 
   // Evaluates the whole text; its value, or null when it fails.
   const CVariant* Run() {
@@ -474,10 +487,13 @@ bool CExpression::CRunner::Apply(uint8_t op, Slot& ls, const Slot& rs) {
   const CVariant& l = *ls.Value();
   const CVariant& r = *rs.Value();
   if (op == OP_ADD) {
-    if (l.IsNumeric() && r.IsNumeric())
+    if (l.IsNumeric() && r.IsNumeric()) {
       ls.Set(Wrap(U(l.GetInt()) + U(r.GetInt())));
-    else
-      ls.Set(l.GetString() + r.GetString());
+      return true;
+    }
+    std::string text = l.GetString() + r.GetString();
+    if (text.size() > kKeptText) m_scratch.large = true;
+    ls.Set(std::move(text));
     return true;
   }
   if (op == OP_EQ || op == OP_NE) {

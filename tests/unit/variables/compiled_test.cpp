@@ -162,3 +162,19 @@ TEST(CompiledExpression, EvaluateIntoReusesTheOutput) {
   CParameterExpression("$1/0").Evaluate(vars, out);
   EXPECT_EQ(out, "");
 }
+
+// Texts long enough to be freed after an evaluation, then short ones in the
+// same slots.
+TEST(CompiledExpression, LongTextsAcrossEvaluations) {
+  COrvantaVariables vars, oracle;
+  for (auto* v : {&vars, &oracle}) {
+    v->AddQuote('\'');
+    v->SetString("big", std::string(3000, 'x'));
+  }
+  const char* params[] = {"$big + big", "$(big + 'y') + (1 + 'z')", "$'a' + 1", "$big + 1",
+                          "$2 + 3", "$'s' + (big + big) + 't'"};
+  for (int round = 0; round < 2; ++round)
+    for (const char* p : params)
+      EXPECT_EQ(CParameterExpression(p).Evaluate(vars), reference::EvaluateParameter(oracle, p))
+          << p;
+}
