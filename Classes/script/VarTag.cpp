@@ -12,7 +12,7 @@ namespace orvanta {
 namespace {
 
 // Keys made once: the parameter map takes std::string keys.
-const std::string kName = "name", kData = "data", kSystem = "system";
+const std::string kName = "name", kSystem = "system";
 
 const std::string& NameOf(const CScriptBlock& block) {
   static const std::string none;
@@ -107,9 +107,18 @@ std::vector<std::string> CVarTag::IHost::FontFamilies(bool monospace) const {
 }
 
 void CVarTag::Execute(const CScriptBlock& block, IHost& host) {
-  auto data = block.parameters.find(kData);
-  if (data != block.parameters.end()) {
-    host.Variables().SetString(NameOf(block), data->second);
+  // The data form in one pass over the few parameters a var tag has.
+  static const std::string none;
+  const std::string* name = &none;
+  const std::string* data = nullptr;
+  for (const auto& [key, value] : block.parameters) {
+    if (key == std::string_view("data"))
+      data = &value;
+    else if (key == std::string_view("name"))
+      name = &value;
+  }
+  if (data) {
+    host.Variables().SetString(*name, *data);
     return;
   }
   CVarCall call(block, host);
