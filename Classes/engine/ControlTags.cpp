@@ -4,6 +4,7 @@
 
 #include "app/Ini.h"
 #include "script/OrvantaParser.h"
+#include "script/Variant.h"
 #include "util/StringUtil.h"
 
 namespace orvanta {
@@ -97,7 +98,7 @@ void CControlTags::JumpTarget(const CScriptBlock& b) {
 }
 
 void CControlTags::TagIf(CScriptBlock& b, bool) {
-  if (Atoi(Param(b, "estimate")) == 0) JumpTarget(b);
+  if (!IsTrueCondition(Param(b, "estimate"))) JumpTarget(b);
 }
 
 void CControlTags::TagGoto(CScriptBlock& b, bool) { JumpTarget(b); }

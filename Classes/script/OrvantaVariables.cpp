@@ -26,20 +26,29 @@ std::string COrvantaVariables::GetString(const std::string& name) {
 
 static bool IsGlobalName(const std::string& name) { return name.starts_with("g."); }
 
+// The global store's entry for name, created (integer 0) when missing;
+// created tells which.
+static CVariant& Entry(CVariables::Map& vars, const std::string& name, bool& created) {
+  auto [it, inserted] = vars.try_emplace(name);
+  created = inserted;
+  return it->second;
+}
+
 void COrvantaVariables::SetInt(const std::string& name, int32_t value) {
-  if (const CVariant* v = CVariables::Find(name)) {
-    bool same = v->IsString() ? v->GetString() == IntToString(value) : v->GetInt() == value;
-    if (same) return;
-  }
+  bool created;
+  CVariant& v = Entry(m_vars, name, created);
+  if (!created && (v.IsString() ? v.GetString() == IntToString(value) : v.GetInt() == value))
+    return;
   if (IsGlobalName(name)) m_globalDirty = true;
-  CVariables::SetInt(name, value);
+  v.SetInt(value);
 }
 
 void COrvantaVariables::SetString(const std::string& name, const std::string& value) {
-  if (const CVariant* v = CVariables::Find(name))
-    if (v->GetString() == value) return;
+  bool created;
+  CVariant& v = Entry(m_vars, name, created);
+  if (!created && v.GetString() == value) return;
   if (IsGlobalName(name)) m_globalDirty = true;
-  CVariables::SetString(name, value);
+  v.SetString(value);
 }
 
 void COrvantaVariables::PushLocalScope() {

@@ -11,9 +11,12 @@ namespace orvanta {
 
 namespace {
 
+// Keys made once: the parameter map takes std::string keys.
+const std::string kName = "name", kSystem = "system";
+
 const std::string& NameOf(const CScriptBlock& block) {
   static const std::string none;
-  auto it = block.parameters.find("name");
+  auto it = block.parameters.find(kName);
   return it != block.parameters.end() ? it->second : none;
 }
 
@@ -104,12 +107,22 @@ std::vector<std::string> CVarTag::IHost::FontFamilies(bool monospace) const {
 }
 
 void CVarTag::Execute(const CScriptBlock& block, IHost& host) {
-  CVarCall call(block, host);
-  if (call.Has("data")) {
-    call.vars.SetString(call.name, call.Param("data"));
+  // The data form in one pass over the few parameters a var tag has.
+  static const std::string none;
+  const std::string* name = &none;
+  const std::string* data = nullptr;
+  for (const auto& [key, value] : block.parameters) {
+    if (key == std::string_view("data"))
+      data = &value;
+    else if (key == std::string_view("name"))
+      name = &value;
+  }
+  if (data) {
+    host.Variables().SetString(*name, *data);
     return;
   }
-  const std::string& system = call.Param("system");
+  CVarCall call(block, host);
+  const std::string& system = call.Param(kSystem);
   for (const CFunction& f : kFunctions) {
     if (system == f.name) {
       f.run(call);

@@ -32,11 +32,23 @@ int32_t StringToInt(const std::string& s) {
   uint64_t v = 0;
   for (unsigned d; (d = static_cast<unsigned>(DigitValue(static_cast<unsigned char>(*p)))) < base; ++p) {
     v = v * base + d;
-    if (v > UINT32_MAX) return -1; // saturated: 4294967295, no sign applied
+    if (v > UINT32_MAX) {
+      v = UINT32_MAX;
+      break;
+    }
   }
   uint32_t u = static_cast<uint32_t>(v);
   if (neg) u = 0u - u;
   return static_cast<int32_t>(u);
+}
+
+bool IsTrueCondition(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (s[i] != '0') return true;
+  return false;
 }
 
 const std::string& CVariant::GetString() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvanta {
 
@@ -32,7 +33,11 @@ private:
 // Signed decimal text of v.
 std::string IntToString(int32_t v);
 // Text to integer with strtoul rules: blanks, one sign, base 16 after a
-// leading "0x", saturating at 2^32-1 before the sign; bits read as signed.
+// leading "0x", saturating at 2^32-1, then the sign negates in unsigned
+// arithmetic ("-4294967296" gives 1); bits read as signed.
 int32_t StringToInt(const std::string& s);
+// A condition's truth: its leading decimal integer (after blanks and one
+// sign; none gives 0) is not zero, however many digits it has.
+bool IsTrueCondition(std::string_view s);
 
 } // namespace orvanta

@@ -18,7 +18,9 @@ TEST(Variant, TextToInteger) {
       {"0x-5", 0},  // no sign after the prefix
       {" 0x10", 0}, {"-0x10", 0}, // base 16 only when the text starts with 0x
       {"2147483648", INT32_MIN}, {"4294967295", -1}, {"-2147483649", 2147483647},
-      {"4294967296", -1}, {"-4294967296", -1}, // saturates before the sign
+      // beyond 32 bits: 4294967295, then the sign negates it
+      {"4294967296", -1}, {"-4294967296", 1}, {"-4294967295", 1}, {"-99999999999", 1},
+      {"  -18446744073709551616x", 1}, {"-0x100000000", 0}, {"+4294967296", -1},
       {"0xFFFFFFFF", -1}, {"0x100000000", -1}, {"99999999999999999999999", -1},
   };
   for (auto& c : cases) {
@@ -26,6 +28,17 @@ TEST(Variant, TextToInteger) {
     EXPECT_EQ(v.GetInt(), c.out) << c.in;
     EXPECT_EQ(v.GetString(), c.in) << "text form is kept";
   }
+}
+
+TEST(Variant, ConditionTruth) {
+  struct { const char* in; bool truth; } cases[] = {
+      {"", false}, {"0", false}, {"1", true}, {"-1", true}, {"+0", false}, {"000", false},
+      {"0007", true}, {"  \t 2", true}, {"abc", false}, {"1abc", true}, {"0abc", false},
+      {"4294967296", true}, {"8589934592", true}, {"-4294967296", true},
+      {"18446744073709551616", true}, {"0x1F", false}, {"--1", false}, {"- 1", false},
+      {"1 0", true}, {" 0 1", false}, {"\xE3\x81\x82" "1", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(IsTrueCondition(c.in), c.truth) << c.in;
 }
 
 TEST(Variant, IntegerToText) {
