@@ -28,6 +28,10 @@ public:
   CParameterList(std::initializer_list<value_type> items) {
     for (const value_type& item : items) emplace(item.first, item.second);
   }
+  template <class It>
+  CParameterList(It first, It last) {
+    for (; first != last; ++first) emplace(first->first, first->second);
+  }
 
   iterator begin() { return m_items.begin(); }
   iterator end() { return m_items.end(); }

@@ -22,11 +22,16 @@ void CScript::Reserve(std::size_t blocks, std::size_t params) {
 }
 
 uint32_t CScript::Intern(std::string_view name) {
+  std::size_t slot = name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                         static_cast<unsigned char>(name.back())) & 63;
+  uint32_t& recent = m_recent[slot];
+  if (recent < m_names.size() && m_names[recent] == name) return recent;
   auto it = m_ids.find(name);
-  if (it != m_ids.end()) return it->second;
-  auto id = static_cast<uint32_t>(m_names.size());
-  m_ids.emplace(m_names.emplace_back(name), id);
-  return id;
+  if (it == m_ids.end()) {
+    auto id = static_cast<uint32_t>(m_names.size());
+    it = m_ids.emplace(m_names.emplace_back(name), id).first;
+  }
+  return recent = it->second;
 }
 
 CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* from, const char* to) {
