@@ -30,6 +30,7 @@ uint32_t CScript::Intern(std::string_view name) {
   if (it == m_ids.end()) {
     auto id = static_cast<uint32_t>(m_names.size());
     it = m_ids.emplace(m_names.emplace_back(name), id).first;
+    m_beforeTarget.push_back(name < kIndexParameter);
   }
   return recent = it->second;
 }
@@ -64,8 +65,7 @@ void CScript::AddBlock(std::string_view command, std::string_view key, std::stri
 std::size_t CScript::TargetPosition(std::size_t i, bool& replaces) const {
   std::size_t first = m_blocks[i].params, pos = 0;
   for (std::size_t p = first; p < ParamEnd(i); ++p, ++pos) {
-    const std::string& key = m_names[m_params[p].key];
-    if (key < kIndexParameter) continue;
+    if (m_beforeTarget[m_params[p].key]) continue;
     replaces = m_params[p].key == m_targetKey;
     return pos;
   }

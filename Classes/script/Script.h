@@ -104,6 +104,7 @@ private:
   std::vector<SBlock> m_blocks;
   std::vector<SParam> m_params;
   std::deque<std::string> m_names;  // a deque: the views of m_ids point into it
+  std::vector<bool> m_beforeTarget; // by name: sorts before the target parameter
   std::unordered_map<std::string_view, uint32_t> m_ids;
   uint32_t m_recent[64] = {};       // ids of recent names by a cheap hash: most hit
   uint32_t m_targetKey;             // id of the internal index parameter
