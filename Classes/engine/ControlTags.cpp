@@ -63,7 +63,7 @@ void COrvanta::TagReset(CScriptBlock&, bool) {
 void COrvanta::JumpTarget(const CScriptBlock& b) {
   // A block compiled without a target (a structure left open at the end
   // of its file) continues after the last block instead of at the first.
-  auto it = b.parameters.find(std::string(kIndexParameter));
+  auto it = b.parameters.find(kIndexParameter);
   if (it != b.parameters.end()) {
     m_caret.index = Atoi(it->second);
     return;

@@ -187,14 +187,17 @@ namespace {
 bool IsSecret(const std::string& key) { return key == "pass" || key == "key"; }
 } // namespace
 
-void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) { RunBlock(block, internal, nullptr, 0); }
+void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
+  RunBlock(block, internal, nullptr, 0);
+}
 
 CScriptBlock& COrvanta::Scratch() {
   while (m_scratch.size() <= m_depth) m_scratch.push_back(std::make_unique<CScriptBlock>());
   return *m_scratch[m_depth];
 }
 
-void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded, std::size_t index) {
+void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded,
+                        std::size_t index) {
   if (block.command.empty()) return;
   bool trace = m_debugMode != 0 && m_debugLevel >= 3 && !internal && block.command[0] != '\v';
   std::string shown;

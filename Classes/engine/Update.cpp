@@ -69,7 +69,8 @@ bool COrvanta::RunPass() {
     return m_caret.state == STATUS_RUNNING;
   }
   const SLoadedScript* loaded = m_caret.file.empty() ? nullptr : Loaded(m_caret.file);
-  if (!loaded || m_caret.index < 0 || static_cast<std::size_t>(m_caret.index) >= loaded->script->size()) {
+  if (!loaded || m_caret.index < 0 ||
+      static_cast<std::size_t>(m_caret.index) >= loaded->script->size()) {
     if (!Return()) return true;
     SetState(STATUS_EXITING);
     return false;

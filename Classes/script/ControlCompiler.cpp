@@ -19,8 +19,10 @@ void COrvantaParser::ReportOpenControls() {
   std::vector<std::pair<int, const char*>> open;
   for (int line : m_ifLines) open.emplace_back(line, "if に対応する /if が見つかりません。");
   for (int loop : m_loopStack)
-    open.emplace_back(m_script->Line(static_cast<std::size_t>(loop)), "loop に対応する /loop が見つかりません。");
-  std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    open.emplace_back(m_script->Line(static_cast<std::size_t>(loop)),
+                      "loop に対応する /loop が見つかりません。");
+  std::stable_sort(open.begin(), open.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, message] : open) AddMessage(line, Local(message));
 }
 

@@ -29,7 +29,8 @@ public:
   // "tag.ini" as the game file lookup finds it; null when it cannot be read.
   static std::shared_ptr<const CIni> LoadTagIni();
 
-  // Starts a new script on text; the script only views it.
+  // Starts a new script on text; the script only views it, so the text
+  // must outlive the script's use.
   void Init(std::string_view text, ScriptCharset cs) override;
   // Starts a new script that keeps text.
   void Load(std::string text, ScriptCharset cs);
@@ -76,7 +77,9 @@ private:
   // ControlCompiler.cpp
   // Compiles the control tags; true when the tag adds no block of its own.
   bool CompileControl(const std::string& name);
-  void SetTarget(int block, int target) { m_script->SetTarget(static_cast<std::size_t>(block), target); }
+  void SetTarget(int block, int target) {
+    m_script->SetTarget(static_cast<std::size_t>(block), target);
+  }
   // Reports each structure still open, at the line of its opening tag.
   void ReportOpenControls();
 

@@ -87,7 +87,9 @@ public:
 private:
   iterator LowerBound(std::string_view key) {
     return std::lower_bound(m_items.begin(), m_items.end(), key,
-                            [](const value_type& item, std::string_view k) { return item.first < k; });
+                            [](const value_type& item, std::string_view k) {
+                              return item.first < k;
+                            });
   }
   std::vector<value_type> m_items;
 };

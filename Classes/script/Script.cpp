@@ -35,12 +35,13 @@ uint32_t CScript::Intern(std::string_view name) {
   return recent = it->second;
 }
 
-CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* from, const char* to) {
+CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* from,
+                              const char* to) {
   std::less<const char*> before;
   const char* begin = m_source.data();
   const char* end = begin + m_source.size();
   if (value.empty()) return {key, 0, 0};
-  if (from && !before(from, begin) && !before(end, to)) {
+  if (from && !before(from, begin) && !before(to, from) && !before(end, to)) {
     std::size_t at = std::string_view(from, static_cast<std::size_t>(to - from)).find(value);
     if (at != std::string_view::npos)
       return {key, static_cast<uint32_t>(from + at - begin), static_cast<uint32_t>(value.size())};
@@ -56,8 +57,8 @@ void CScript::AddBlock(std::string_view command, const CParameterList& params, i
   for (const auto& [key, value] : params) m_params.push_back(Keep(Intern(key), value, from, to));
 }
 
-void CScript::AddBlock(std::string_view command, std::string_view key, std::string_view value, int line,
-                       const char* from, const char* to) {
+void CScript::AddBlock(std::string_view command, std::string_view key, std::string_view value,
+                       int line, const char* from, const char* to) {
   m_blocks.push_back({Intern(command), static_cast<uint32_t>(m_params.size()), line, -1});
   m_params.push_back(Keep(Intern(key), value, from, to));
 }

@@ -46,8 +46,8 @@ public:
   void AddBlock(std::string_view command, const CParameterList& params, int line,
                 const char* from = nullptr, const char* to = nullptr);
   // A block with one parameter.
-  void AddBlock(std::string_view command, std::string_view key, std::string_view value, int line,
-                const char* from = nullptr, const char* to = nullptr);
+  void AddBlock(std::string_view command, std::string_view key, std::string_view value,
+                int line, const char* from = nullptr, const char* to = nullptr);
   // Gives block i a jump target: the internal index parameter, in decimal.
   void SetTarget(std::size_t i, int target) { m_blocks[i].target = target; }
   LabelTable& Labels() { return m_labels; }
@@ -72,7 +72,7 @@ public:
   const CParameterExpression& Expression(std::size_t i, std::size_t pos) const;
 
 private:
-  static constexpr uint32_t kArena = 0x80000000u; // offset bit: in the arena
+  static constexpr uint32_t kArena = 0x80000000u; // offset bit: in the arena (scripts are < 2 GB)
   struct SBlock {
     uint32_t command;
     uint32_t params;  // first parameter; the next block's first ends the run
