@@ -44,7 +44,7 @@ void BM_ParseScript(benchmark::State& state) {
     auto parser = std::make_unique<COrvantaParser>(nullptr);
     parser->Init(script, shiftJis ? ShiftJis : Utf8);
     parser->Parse();
-    benchmark::DoNotOptimize(parser->GetBlocks().data());
+    benchmark::DoNotOptimize(parser->GetScript().size());
     // The blocks outlive the parse in the engine: freeing them is not timed.
     state.PauseTiming();
     parser.reset();

@@ -5,6 +5,7 @@
 
 #include "file/Serializer.h"
 #include "input/KeyConfig.h"
+#include "script/Script.h"
 #include "script/ScriptBlock.h"
 #include "script/VarTag.h"
 
@@ -70,7 +71,7 @@ public:
   };
 
   using TagHandler = std::function<void(CScriptBlock&, bool internal)>;
-  using BlockList = std::vector<CScriptBlock>;
+  using BlockList = CScript;
 
   // Binds a tag name to a handler; a later binding of the name is ignored.
   virtual void RegisterTag(const std::string& name, TagHandler handler) = 0;

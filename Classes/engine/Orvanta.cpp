@@ -6,6 +6,8 @@
 #include "app/DynamicVariables.h"
 #include "file/PackFile.h"
 #include "platform/MessageBox.h"
+#include "script/ParameterExpression.h"
+#include "util/LocalText.h"
 
 #include <ctime>
 
@@ -87,23 +89,32 @@ bool COrvanta::LoadScript(std::string& name) {
   std::string text;
   if (ReadAll(file, text)) return true;
   COrvantaParser parser(m_tagIni);
-  parser.Init(text, m_charset);
+  parser.Load(std::move(text), m_charset);
   parser.Parse();
-  m_scripts[found] = std::move(parser.GetBlocks());
-  m_labels[found] = parser.GetLabels();
+  SLoadedScript& loaded = m_scripts[found];
+  loaded.script = parser.TakeScript();
+  loaded.handlers.assign(loaded.script->NameCount(), nullptr);
   name = std::move(found);
   for (const std::string& message : parser.GetMessages()) Log(1, "%s%s", name.c_str(), message.c_str());
   return false;
 }
 
-const COrvanta::BlockList* COrvanta::Blocks(const std::string& file) const {
+const COrvanta::SLoadedScript* COrvanta::Loaded(const std::string& file) const {
+  if (m_lastLoaded && file == m_lastLoadedName) return m_lastLoaded;
   auto it = m_scripts.find(file);
-  return it == m_scripts.end() ? nullptr : &it->second;
+  if (it == m_scripts.end()) return nullptr;
+  m_lastLoadedName = file;
+  return m_lastLoaded = &it->second;
+}
+
+const COrvanta::BlockList* COrvanta::Blocks(const std::string& file) const {
+  const SLoadedScript* loaded = Loaded(file);
+  return loaded ? loaded->script.get() : nullptr;
 }
 
 void COrvanta::ReloadScripts() {
   m_scripts.clear();
-  m_labels.clear();
+  m_lastLoaded = nullptr;
   m_tagIni = COrvantaParser::LoadTagIni();
   for (const CCaret& c : m_callStack) {
     std::string name = c.file;
@@ -127,10 +138,22 @@ bool IsSecret(const std::string& key) { return key == "pass" || key == "key"; }
 } // namespace
 
 void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
+  RunBlock(block, internal, nullptr, 0);
+}
+
+CScriptBlock& COrvanta::Scratch() {
+  while (m_scratch.size() <= m_depth) m_scratch.push_back(std::make_unique<CScriptBlock>());
+  return *m_scratch[m_depth];
+}
+
+void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded,
+                        std::size_t index) {
   if (block.command.empty()) return;
   bool trace = m_debugMode != 0 && m_debugLevel >= 3 && !internal && block.command[0] != '\v';
   std::string shown;
+  std::size_t pos = 0;
   for (auto& [key, value] : block.parameters) {
+    ++pos;
     bool shownKey = trace && (key.empty() || key[0] != '\v');
     bool secret = shownKey && IsSecret(key);
     if (shownKey) {
@@ -141,7 +164,10 @@ void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
       shown += '"';
     }
     if (value.empty() || value[0] != '$') continue;
-    value = EvaluateParameter(*m_variables, value);
+    if (loaded)
+      value = loaded->script->Expression(index, pos - 1).Evaluate(*m_variables);
+    else
+      value = EvaluateParameter(*m_variables, value);
     if (shownKey) {
       shown += '(';
       shown += secret ? "***" : value;
@@ -154,11 +180,25 @@ void COrvanta::ExecuteBlock(CScriptBlock& block, bool internal) {
     else
       Log(3, "%s(%d): %s%s", m_caret.file.c_str(), block.line, block.command.c_str(), shown.c_str());
   }
-  auto it = m_tags.find(block.command);
-  if (it != m_tags.end())
-    it->second(block, internal);
-  else
-    CallMacro(block);
+  const TagHandler* handler = nullptr;
+  const TagHandler** cached = nullptr;
+  if (loaded) {
+    cached = &loaded->handlers[loaded->script->CommandId(index)];
+    handler = *cached;
+  }
+  if (!handler) {
+    // Entries of the tag table are never replaced or erased: the pointer
+    // stays valid for the engine's life.
+    auto it = m_tags.find(block.command);
+    if (it != m_tags.end()) handler = &it->second;
+    if (cached) *cached = handler;
+  }
+  if (!handler) return CallMacro(block);
+  // A handler may run stored blocks in turn, and may even unload this
+  // script: nothing of it is used past this point.
+  ++m_depth;
+  (*handler)(block, internal);
+  --m_depth;
 }
 
 // A macro is a label of that name in one of the macro files; the first
@@ -179,10 +219,10 @@ bool COrvanta::Jump(std::string file, const std::string& label) {
   if (LoadScript(file)) return true;
   int32_t index = 0;
   if (!label.empty()) {
-    auto table = m_labels.find(file);
-    if (table == m_labels.end()) return true;
-    auto it = table->second.find(label);
-    if (it == table->second.end()) return true;
+    const CScript* script = Blocks(file);
+    if (!script) return true;
+    auto it = script->Labels().find(label);
+    if (it == script->Labels().end()) return true;
     index = it->second;
   }
   m_caret = CCaret(std::move(file), index);

@@ -158,6 +158,20 @@ public:
   void ClearMemoryLog() { m_memoryLog.clear(); }
 
 private:
+  // A loaded script with its handlers by command id, looked up at the
+  // first execution (null until found: an unknown tag may be a macro).
+  struct SLoadedScript {
+    std::unique_ptr<CScript> script;
+    mutable std::vector<const TagHandler*> handlers;
+  };
+
+  // The loaded script of that name, or null.
+  const SLoadedScript* Loaded(const std::string& file) const;
+  // Evaluates the '$' parameters (those of block index of a loaded script
+  // through the script's kept expressions), traces, and calls the handler.
+  void RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded, std::size_t index);
+  // The block the loop executes at the current nesting depth.
+  CScriptBlock& Scratch();
   void CallMacro(const CScriptBlock& block);
   void ReloadScripts();
 
@@ -173,8 +187,12 @@ private:
   std::mt19937 m_random;
   ScriptCharset m_charset = ShiftJis;
   std::string m_bootScript;
-  std::map<std::string, BlockList> m_scripts;
-  std::unordered_map<std::string, COrvantaParser::LabelTable> m_labels;
+  std::map<std::string, SLoadedScript> m_scripts;
+  mutable const SLoadedScript* m_lastLoaded = nullptr; // Loaded's last answer
+  mutable std::string m_lastLoadedName;
+  std::vector<std::unique_ptr<CScriptBlock>> m_scratch; // one per nesting depth
+  std::size_t m_depth = 0;                  // handlers running from stored blocks
+  std::string m_passFile;                   // RunPass: the file of the block it runs
   std::shared_ptr<const CIni> m_tagIni;
   std::vector<std::string> m_macroFiles;
   CCaret m_caret;

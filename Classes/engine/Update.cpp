@@ -70,22 +70,25 @@ bool COrvanta::RunPass() {
     ExecuteBlock(block, false);
     return m_caret.state == STATUS_RUNNING;
   }
-  const BlockList* blocks = m_caret.file.empty() ? nullptr : Blocks(m_caret.file);
-  if (!blocks || m_caret.index < 0 || static_cast<std::size_t>(m_caret.index) >= blocks->size()) {
+  const SLoadedScript* loaded = m_caret.file.empty() ? nullptr : Loaded(m_caret.file);
+  if (!loaded || m_caret.index < 0 ||
+      static_cast<std::size_t>(m_caret.index) >= loaded->script->size()) {
     if (!Return()) return true;
     SetState(STATUS_EXITING);
     return false;
   }
-  std::string file = m_caret.file;
+  std::string& file = m_passFile;
+  file.assign(m_caret.file);
   int32_t index = m_caret.index;
-  TrackAlreadyRead((*blocks)[static_cast<std::size_t>(index)]);
+  CScriptBlock& block = Scratch();
+  loaded->script->Materialise(static_cast<std::size_t>(index), block);
+  TrackAlreadyRead(block);
   // A mode handler run by the tracking may have moved the caret.
   if (m_caret.file != file || m_caret.index != index || !m_caret.pending.empty())
     return m_caret.state == STATUS_RUNNING;
-  blocks = Blocks(file);
-  CScriptBlock block = (*blocks)[static_cast<std::size_t>(index)];
+  loaded = Loaded(file);
   ++m_caret.index;
-  ExecuteBlock(block, false);
+  RunBlock(block, false, loaded, static_cast<std::size_t>(index));
   return m_caret.state == STATUS_RUNNING;
 }
 

@@ -81,6 +81,8 @@ int CFile::Close() {
 bool ReadAll(CFile& file, std::string& out) {
   out.clear();
   if (!file.IsOpen()) return true;
+  int64_t size = file.GetSize(), at = file.Tell();
+  if (size > at) out.reserve(static_cast<std::size_t>(size - at));
   char buf[65536];
   int n;
   while ((n = file.Read(buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));

@@ -11,16 +11,25 @@
 //   7 (next)
 #include "script/OrvantaParser.h"
 
+#include <algorithm>
+
 namespace orvanta {
 
-void COrvantaParser::SetTarget(int block, int target) {
-  m_blocks[static_cast<std::size_t>(block)].parameters[std::string(kIndexParameter)] =
-      std::to_string(target);
+void COrvantaParser::ReportOpenControls() {
+  std::vector<std::pair<int, const char*>> open;
+  for (int line : m_ifLines) open.emplace_back(line, "if に対応する /if が見つかりません。");
+  for (int loop : m_loopStack)
+    open.emplace_back(m_script->Line(static_cast<std::size_t>(loop)),
+                      "loop に対応する /loop が見つかりません。");
+  std::stable_sort(open.begin(), open.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, message] : open) AddMessage(line, Local(message));
 }
 
 bool COrvantaParser::CompileControl(const std::string& name) {
   if (name == "if") {
     m_ifStack.push_back(Size());
+    m_ifLines.push_back(GetLine());
     m_pendingJumps.emplace_back();
     return false;
   }
@@ -37,7 +46,7 @@ bool COrvantaParser::CompileControl(const std::string& name) {
     // The branch before ends with a jump to the end of the chain; a
     // false condition skips to the block after that jump.
     m_pendingJumps.back().push_back(Size());
-    m_blocks.emplace_back(std::string(kGotoCommand), 0);
+    m_script->AddBlock(kGotoCommand, CParameterList(), 0);
     SetTarget(m_ifStack.back(), Size());
     m_ifStack.back() = isElse ? -1 : Size();
     return isElse;
@@ -50,6 +59,7 @@ bool COrvantaParser::CompileControl(const std::string& name) {
     if (m_ifStack.back() != -1) SetTarget(m_ifStack.back(), Size());
     for (int jump : m_pendingJumps.back()) SetTarget(jump, Size());
     m_ifStack.pop_back();
+    m_ifLines.pop_back();
     m_pendingJumps.pop_back();
     return true;
   }
@@ -64,8 +74,8 @@ bool COrvantaParser::CompileControl(const std::string& name) {
     }
     int loop = m_loopStack.back();
     m_loopStack.pop_back();
-    m_blocks.emplace_back(std::string(kGotoCommand), std::string(kIndexParameter),
-                          std::to_string(loop), 0);
+    m_script->AddBlock(kGotoCommand, CParameterList(), 0);
+    SetTarget(Size() - 1, loop);
     SetTarget(loop, Size());
     return true;
   }

@@ -9,7 +9,8 @@ namespace orvanta {
 
 COrvantaParser::COrvantaParser() : COrvantaParser(LoadTagIni()) {}
 
-COrvantaParser::COrvantaParser(std::shared_ptr<const CIni> tagIni) : m_tagIni(std::move(tagIni)) {
+COrvantaParser::COrvantaParser(std::shared_ptr<const CIni> tagIni)
+    : m_script(std::make_unique<CScript>()), m_tagIni(std::move(tagIni)) {
   SetSingleCharBlocks("@");
   SetLineStartMarkers("*");
   AddBracket('[', ']');
@@ -29,25 +30,65 @@ std::shared_ptr<const CIni> COrvantaParser::LoadTagIni() {
   return ini;
 }
 
+void COrvantaParser::Init(std::string_view text, ScriptCharset cs) {
+  m_script = std::make_unique<CScript>();
+  m_script->ViewSource(text);
+  CScriptParser::Init(text, cs);
+  Reserve(text);
+}
+
+void COrvantaParser::Load(std::string text, ScriptCharset cs) {
+  m_script = std::make_unique<CScript>();
+  m_script->KeepSource(std::move(text));
+  CScriptParser::Init(m_script->Source(), cs);
+  Reserve(m_script->Source());
+}
+
+// Every line, tag and click wait makes at most a block or two; what is
+// reserved but never written costs no memory.
+void COrvantaParser::Reserve(std::string_view text) {
+  std::size_t lines = 1, tags = 0, values = 0;
+  for (char c : text) {
+    lines += c == '\n';
+    tags += c == '[' || c == '@';
+    values += c == '=';
+  }
+  m_script->Reserve(lines + 2 * tags, lines + values);
+}
+
+void COrvantaParser::Parse() {
+  if (m_parsing) return CScriptParser::Parse();
+  m_parsing = true;
+  CScriptParser::Parse();
+  m_parsing = false;
+  ReportOpenControls();
+}
+
+std::vector<CScriptBlock> COrvantaParser::GetBlocks() const {
+  std::vector<CScriptBlock> blocks(m_script->size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) m_script->Materialise(i, blocks[i]);
+  return blocks;
+}
+
 const std::string& COrvantaParser::Local(std::string_view utf8) const {
   return LocalText(utf8, GetCharset());
 }
 
-void COrvantaParser::AddMessage(std::string_view message) {
+void COrvantaParser::AddMessage(int line, std::string_view message) {
   std::string s = "(";
-  s += std::to_string(GetLine());
+  s += std::to_string(line);
   s += "): ";
   s += message;
   m_messages.push_back(std::move(s));
 }
 
 void COrvantaParser::OnSingleCharBlock(char c) {
-  m_blocks.emplace_back(std::string(1, c), GetLine());
+  m_script->AddBlock(std::string_view(&c, 1), CParameterList(), GetLine());
 }
 
 void COrvantaParser::OnLineTag(char marker, std::string name, std::vector<std::string> args) {
   if (marker == '*')
-    m_labels[std::move(name)] = Size();
+    m_script->Labels()[std::move(name)] = Size();
   else
     ExpandLineTag(std::move(name), std::move(args));
 }
@@ -56,7 +97,17 @@ void COrvantaParser::OnTag(char, char, std::string name, Parameters params) {
   if (!name.empty() && name[0] == '&') return OnDirective(name, params);
   if (CompileControl(name)) return;
   if (name == "lua") CaptureLua(params);
-  m_blocks.emplace_back(std::move(name), std::move(params), GetLine());
+  m_script->AddBlock(name, params, GetLine(), m_tagStart, Cursor());
+}
+
+void COrvantaParser::ParseTag(char open) {
+  m_tagStart = Cursor();
+  CScriptParser::ParseTag(open);
+}
+
+void COrvantaParser::ParseLineTag(char marker) {
+  m_tagStart = Cursor();
+  CScriptParser::ParseLineTag(marker);
 }
 
 void COrvantaParser::CaptureLua(Parameters& params) {
@@ -94,7 +145,7 @@ void COrvantaParser::OnText(std::string_view text) {
       text.remove_prefix(spaces);
   }
   if (text.empty()) return;
-  m_blocks.emplace_back("print", "data", std::string(text), GetLine());
+  m_script->AddBlock("print", "data", text, GetLine(), m_runStart, Cursor());
 }
 
 } // namespace orvanta

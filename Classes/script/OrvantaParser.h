@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/Ini.h"
+#include "script/Script.h"
 #include "script/ScriptBlock.h"
 #include "script/ScriptParser.h"
 
@@ -16,15 +17,9 @@
 
 namespace orvanta {
 
-// Invented unconditional jump, and the parameter that holds a jump target
-// (a block index in decimal). The leading 0x0B keeps scripts from
-// writing either.
-inline constexpr std::string_view kGotoCommand = "\vgoto";
-inline constexpr std::string_view kIndexParameter = "\vindex";
-
 class COrvantaParser : public CScriptParser {
 public:
-  using LabelTable = std::map<std::string, int>;
+  using LabelTable = CScript::LabelTable;
 
   // Reads "tag.ini" through the game file lookup.
   COrvantaParser();
@@ -34,10 +29,20 @@ public:
   // "tag.ini" as the game file lookup finds it; null when it cannot be read.
   static std::shared_ptr<const CIni> LoadTagIni();
 
-  std::vector<CScriptBlock>& GetBlocks() { return m_blocks; }
-  const std::vector<CScriptBlock>& GetBlocks() const { return m_blocks; }
+  // Starts a new script on text; the script only views it, so the text
+  // must outlive the script's use.
+  void Init(std::string_view text, ScriptCharset cs) override;
+  // Starts a new script that keeps text.
+  void Load(std::string text, ScriptCharset cs);
+  // Also reports the if and loop structures left open at the end.
+  void Parse() override;
+
+  const CScript& GetScript() const { return *m_script; }
+  std::unique_ptr<CScript> TakeScript() { return std::move(m_script); }
+  // Copies of the blocks.
+  std::vector<CScriptBlock> GetBlocks() const;
   // Label name -> index of the first block after the label.
-  const LabelTable& GetLabels() const { return m_labels; }
+  const LabelTable& GetLabels() const { return m_script->Labels(); }
   // "(line): message", in order of detection.
   const std::vector<std::string>& GetMessages() const { return m_messages; }
 
@@ -50,11 +55,16 @@ protected:
   void OnTextLineEnd(std::string_view last) override;
   void OnBlankLine() override;
   void ParseText() override;
+  void ParseTag(char open) override;
+  void ParseLineTag(char marker) override;
 
 private:
-  int Size() const { return static_cast<int>(m_blocks.size()); }
+  int Size() const { return static_cast<int>(m_script->size()); }
   // message is in the script charset: fixed texts go through Local.
-  void AddMessage(std::string_view message);
+  void AddMessage(std::string_view message) { AddMessage(GetLine(), message); }
+  void AddMessage(int line, std::string_view message);
+  // Sizes the block and parameter arrays from a count over the text.
+  void Reserve(std::string_view text);
   const std::string& Local(std::string_view utf8) const;
   // Moves the raw source up to "[/lua]" into params["script"].
   void CaptureLua(Parameters& params);
@@ -67,14 +77,18 @@ private:
   // ControlCompiler.cpp
   // Compiles the control tags; true when the tag adds no block of its own.
   bool CompileControl(const std::string& name);
-  void SetTarget(int block, int target);
+  void SetTarget(int block, int target) {
+    m_script->SetTarget(static_cast<std::size_t>(block), target);
+  }
+  // Reports each structure still open, at the line of its opening tag.
+  void ReportOpenControls();
 
-  std::vector<CScriptBlock> m_blocks;
-  LabelTable m_labels;
+  std::unique_ptr<CScript> m_script;
   std::vector<std::string> m_messages;
 
   // Open control structures.
   std::vector<int> m_ifStack;       // last if/elseif of each chain; -1 after else
+  std::vector<int> m_ifLines;       // line of the if of each chain
   std::vector<std::vector<int>> m_pendingJumps; // jumps to the end of each chain
   std::vector<int> m_loopStack;     // index of each open loop block
 
@@ -86,6 +100,8 @@ private:
 
   std::shared_ptr<const CIni> m_tagIni;
   const char* m_runStart = nullptr; // where the current text run began
+  const char* m_tagStart = nullptr; // where the current tag began
+  bool m_parsing = false;           // inside Parse (insertions parse too)
 };
 
 } // namespace orvanta

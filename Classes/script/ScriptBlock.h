@@ -4,8 +4,8 @@
 
 #include "app/ScriptCharset.h"
 #include "file/Serializer.h"
+#include "script/ParameterList.h"
 
-#include <map>
 #include <string>
 
 namespace orvanta {
@@ -13,7 +13,7 @@ namespace orvanta {
 class CScriptBlock : public ISerializable {
 public:
   // Keys compare byte-wise.
-  using Parameters = std::map<std::string, std::string>;
+  using Parameters = CParameterList;
 
   CScriptBlock() = default;
   explicit CScriptBlock(std::string cmd) : command(std::move(cmd)) {}

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/ScriptCharset.h"
+#include "script/ParameterList.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +41,7 @@ private:
 
 class CScriptParser {
 public:
-  using Parameters = std::map<std::string, std::string>;
+  using Parameters = CParameterList;
 
   CScriptParser();
   virtual ~CScriptParser() = default;

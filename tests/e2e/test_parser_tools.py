@@ -88,6 +88,20 @@ with Game(BAD) as g:
                 "main.iet(4): スクリプト内にラインタグを見つけましたが、タグ設定ファイルが見つからないため、無視されます。\n"
                 "sub/other.iet(3): /loop に対応する loop が見つかりません。\n")
 
+# Structures still open at the end of a file: one message each, at the
+# opening line.
+OPEN = {
+    "system.ini": UTF8_INI,
+    "main.iet": "*a\n[if estimate=1]\n[if]\n[/if]\ntext\n",
+    "sub.iet": "[loop]\n[if]\n[/if]\n",
+}
+with Game(OPEN) as g:
+    status, out, err = run(engine, "--game", g.path, "--check")
+    check.equal("open structures status", status, 1)
+    check.equal("open structures messages", out.decode(),
+                "main.iet(2): if に対応する /if が見つかりません。\n"
+                "sub.iet(1): loop に対応する /loop が見つかりません。\n")
+
 # Shift_JIS games: messages and names reach the console as UTF-8.
 with Game({"main.iet": "[else]\n[&表]\n".encode("cp932")}) as g:
     status, out, err = run(engine, "--game", g.path, "--check")

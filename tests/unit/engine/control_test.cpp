@@ -69,15 +69,25 @@ TEST_F(EngineTest, NestedLoops) {
                    "main.iet(17): debugprint 3\n");
 }
 
-// A structure left open at the end of its file continues after the last
-// block: the game ends instead of starting the file over.
+// A structure left open at the end of its file is reported when the file
+// loads, at its opening line, and continues after the last block: the game
+// ends instead of starting the file over.
 TEST_F(EngineTest, OpenStructureAtEndOfFile) {
-  for (const char* script : {"[debugprint data=top]\n[if estimate=0]\n[debugprint data=inside]\n",
-                             "[debugprint data=top]\n[loop estimate=0]\n[debugprint data=inside]\n",
-                             "[debugprint data=top]\n[if estimate=1]\n[else]\n[debugprint data=inside]\n"}) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"[debugprint data=top]\n[if estimate=0]\n[debugprint data=inside]\n",
+       "main.iet(2): if に対応する /if が見つかりません。\n"},
+      {"[debugprint data=top]\n[loop estimate=0]\n[debugprint data=inside]\n",
+       "main.iet(2): loop に対応する /loop が見つかりません。\n"},
+      {"[debugprint data=top]\n[if estimate=1]\n[else]\n[debugprint data=inside]\n",
+       "main.iet(2): if に対応する /if が見つかりません。\n"},
+  };
+  for (const auto& [script, message] : cases) {
     ASSERT_TRUE(Start(script));
     std::string log = Run();
-    EXPECT_EQ(log.rfind("main.iet(1): debugprint top\n", 0), 0u) << script;
+    EXPECT_EQ(log.rfind(std::string(message) + "main.iet(1): debugprint top\n", 0), 0u) << log;
     EXPECT_EQ(log.find("inside"), std::string::npos) << script;
     EXPECT_EQ(engine->State(), COrvanta::STATUS_EXITING) << script;
   }

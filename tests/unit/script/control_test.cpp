@@ -72,3 +72,25 @@ TEST(Control, Misplaced) {
                           "(6): else の次に else がきています。",
                       }));
 }
+
+// Each if and loop still open at the end is reported at its opening line,
+// after the messages found while parsing; the blocks stay as they are.
+TEST(Control, OpenAtEnd) {
+  struct {
+    const char* script;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a\n[if estimate=1]\nb\n", {"(2): if に対応する /if が見つかりません。"}},
+      {"[if]\n[elseif]\n[else]\nb\n", {"(1): if に対応する /if が見つかりません。"}},
+      {"[loop]\n\n[loop]a\n[/loop]\n", {"(1): loop に対応する /loop が見つかりません。"}},
+      {"[loop]\n[if]a\n[/if]\n[if]\n[&x]\n",
+       {"(5): 未知のプリプロセッサ &x が見つかりました。無視されます。",
+        "(1): loop に対応する /loop が見つかりません。", "(4): if に対応する /if が見つかりません。"}},
+      {"[if][loop]\n[/loop]\n[/if]\n", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> messages;
+    Layout(c.script, &messages);
+    EXPECT_EQ(messages, c.messages) << c.script;
+  }
+}

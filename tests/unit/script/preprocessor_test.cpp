@@ -54,7 +54,9 @@ TEST(Preprocessor, LineTags) {
 TEST(Preprocessor, LineTagsAreTags) {
   auto r = ParseScript("if\n[r]\n&foo\nlua\nx=1\n[/lua]\n");
   EXPECT_EQ(r.blocks, "(1): [if]\n(2): [r]\n(6): [lua script=\"\nx=1\n\"]");
-  EXPECT_EQ(r.messages, std::vector<std::string>{"(3): 未知のプリプロセッサ &foo が見つかりました。無視されます。"});
+  // The if is still open at the end.
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"(3): 未知のプリプロセッサ &foo が見つかりました。無視されます。",
+                                                  "(1): if に対応する /if が見つかりません。"}));
 }
 
 TEST(Preprocessor, AutoInsert) {

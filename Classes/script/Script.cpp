@@ -1,0 +1,114 @@
+#include "script/Script.h"
+
+#include "script/ParameterExpression.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace orvanta {
+
+CScript::CScript() : m_targetKey(Intern(kIndexParameter)) {}
+CScript::~CScript() = default;
+
+void CScript::KeepSource(std::string text) {
+  m_owned = std::move(text);
+  m_source = m_owned;
+}
+
+void CScript::Reserve(std::size_t blocks, std::size_t params) {
+  m_blocks.reserve(blocks);
+  m_params.reserve(params);
+}
+
+uint32_t CScript::Intern(std::string_view name) {
+  std::size_t slot = name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                         static_cast<unsigned char>(name.back())) & 63;
+  uint32_t& recent = m_recent[slot];
+  if (recent < m_names.size() && m_names[recent] == name) return recent;
+  auto it = m_ids.find(name);
+  if (it == m_ids.end()) {
+    auto id = static_cast<uint32_t>(m_names.size());
+    it = m_ids.emplace(m_names.emplace_back(name), id).first;
+    m_beforeTarget.push_back(name < kIndexParameter);
+  }
+  return recent = it->second;
+}
+
+CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* from,
+                              const char* to) {
+  std::less<const char*> before;
+  const char* begin = m_source.data();
+  const char* end = begin + m_source.size();
+  if (value.empty()) return {key, 0, 0};
+  if (from && !before(from, begin) && !before(to, from) && !before(end, to)) {
+    std::size_t at = std::string_view(from, static_cast<std::size_t>(to - from)).find(value);
+    if (at != std::string_view::npos)
+      return {key, static_cast<uint32_t>(from + at - begin), static_cast<uint32_t>(value.size())};
+  }
+  auto offset = static_cast<uint32_t>(m_arena.size());
+  m_arena.append(value);
+  return {key, offset | kArena, static_cast<uint32_t>(value.size())};
+}
+
+void CScript::AddBlock(std::string_view command, const CParameterList& params, int line,
+                       const char* from, const char* to) {
+  m_blocks.push_back({Intern(command), static_cast<uint32_t>(m_params.size()), line, -1});
+  for (const auto& [key, value] : params) m_params.push_back(Keep(Intern(key), value, from, to));
+}
+
+void CScript::AddBlock(std::string_view command, std::string_view key, std::string_view value,
+                       int line, const char* from, const char* to) {
+  m_blocks.push_back({Intern(command), static_cast<uint32_t>(m_params.size()), line, -1});
+  m_params.push_back(Keep(Intern(key), value, from, to));
+}
+
+std::size_t CScript::TargetPosition(std::size_t i, bool& replaces) const {
+  std::size_t first = m_blocks[i].params, pos = 0;
+  for (std::size_t p = first; p < ParamEnd(i); ++p, ++pos) {
+    if (m_beforeTarget[m_params[p].key]) continue;
+    replaces = m_params[p].key == m_targetKey;
+    return pos;
+  }
+  replaces = false;
+  return pos;
+}
+
+void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
+  const SBlock& b = m_blocks[i];
+  out.command.assign(m_names[b.command]);
+  out.line = b.line;
+  std::size_t first = b.params, n = ParamEnd(i) - first;
+  bool replaces = false;
+  std::size_t at = b.target >= 0 ? TargetPosition(i, replaces) : n;
+  out.parameters.Resize(b.target >= 0 && !replaces ? n + 1 : n);
+  std::size_t pos = 0;
+  for (std::size_t p = first; p < first + n; ++p, ++pos) {
+    if (pos == at && !replaces) ++pos;
+    auto& [key, value] = out.parameters.At(pos);
+    key.assign(m_names[m_params[p].key]);
+    value.assign(Value(m_params[p]));
+  }
+  if (b.target >= 0) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, b.target).ptr;
+    auto& [key, value] = out.parameters.At(at);
+    key.assign(kIndexParameter);
+    value.assign(digits, end);
+  }
+}
+
+const CParameterExpression& CScript::Expression(std::size_t i, std::size_t pos) const {
+  std::size_t p = m_blocks[i].params + pos;
+  if (m_blocks[i].target >= 0) {
+    bool replaces = false;
+    std::size_t at = TargetPosition(i, replaces);
+    if (!replaces && pos > at) --p;
+  }
+  if (m_expressions.empty()) m_expressions.resize(m_params.size());
+  std::unique_ptr<CParameterExpression>& e = m_expressions[p];
+  if (!e) e = std::make_unique<CParameterExpression>(Value(m_params[p]));
+  return *e;
+}
+
+} // namespace orvanta

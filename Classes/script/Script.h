@@ -1,0 +1,116 @@
+// A parsed script as the engine keeps it: the source text, an arena for
+// the bytes that are not verbatim in it, one small record per block and
+// per parameter, the names of commands and keys interned once, and the
+// label table. A block becomes a CScriptBlock value only when asked.
+#pragma once
+
+#include "script/ScriptBlock.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvanta {
+
+class CParameterExpression;
+
+// Invented unconditional jump, and the parameter that holds a jump target
+// (a block index in decimal). The leading 0x0B keeps scripts from
+// writing either.
+inline constexpr std::string_view kGotoCommand = "\vgoto";
+inline constexpr std::string_view kIndexParameter = "\vindex";
+
+class CScript {
+public:
+  using LabelTable = std::map<std::string, int>;
+
+  CScript();
+  ~CScript();
+  // Views into the source and the names stay put: no copies, no moves.
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+
+  // The source: kept, or only viewed (the caller keeps it alive).
+  void KeepSource(std::string text);
+  void ViewSource(std::string_view text) { m_source = text; }
+  std::string_view Source() const { return m_source; }
+
+  // Building, in block order. Values found verbatim in [from, to) of the
+  // source are viewed there; the others are copied into the arena.
+  void Reserve(std::size_t blocks, std::size_t params);
+  void AddBlock(std::string_view command, const CParameterList& params, int line,
+                const char* from = nullptr, const char* to = nullptr);
+  // A block with one parameter.
+  void AddBlock(std::string_view command, std::string_view key, std::string_view value,
+                int line, const char* from = nullptr, const char* to = nullptr);
+  // Gives block i a jump target: the internal index parameter, in decimal.
+  void SetTarget(std::size_t i, int target) { m_blocks[i].target = target; }
+  LabelTable& Labels() { return m_labels; }
+
+  std::size_t size() const { return m_blocks.size(); }
+  // Block i as a value.
+  CScriptBlock operator[](std::size_t i) const {
+    CScriptBlock b;
+    Materialise(i, b);
+    return b;
+  }
+  // Writes block i into out, reusing the strings out already holds.
+  void Materialise(std::size_t i, CScriptBlock& out) const;
+  int Line(std::size_t i) const { return m_blocks[i].line; }
+  // Commands and keys share one id space of NameCount names.
+  uint32_t CommandId(std::size_t i) const { return m_blocks[i].command; }
+  const std::string& Name(uint32_t id) const { return m_names[id]; }
+  std::size_t NameCount() const { return m_names.size(); }
+  const LabelTable& Labels() const { return m_labels; }
+  // The kept evaluation of the value at position pos of block i as
+  // Materialise writes it (a '$' value); made at its first use.
+  const CParameterExpression& Expression(std::size_t i, std::size_t pos) const;
+
+private:
+  static constexpr uint32_t kArena = 0x80000000u; // offset bit: in the arena (scripts are < 2 GB)
+  struct SBlock {
+    uint32_t command;
+    uint32_t params;  // first parameter; the next block's first ends the run
+    int32_t line;
+    int32_t target;   // -1: none
+  };
+  struct SParam {
+    uint32_t key;
+    uint32_t offset;  // into the source, or the arena with kArena
+    uint32_t size;
+  };
+
+  uint32_t Intern(std::string_view name);
+  SParam Keep(uint32_t key, std::string_view value, const char* from, const char* to);
+  std::string_view Value(const SParam& p) const {
+    const char* base = p.offset & kArena ? m_arena.data() : m_source.data();
+    return {base + (p.offset & ~kArena), p.size};
+  }
+  std::size_t ParamEnd(std::size_t i) const {
+    return i + 1 < m_blocks.size() ? m_blocks[i + 1].params : m_params.size();
+  }
+  // Where the target parameter of block i stands among its parameters, and
+  // whether it takes the place of a parameter of that name.
+  std::size_t TargetPosition(std::size_t i, bool& replaces) const;
+
+  std::string m_owned;
+  std::string_view m_source;
+  std::string m_arena;
+  std::vector<SBlock> m_blocks;
+  std::vector<SParam> m_params;
+  std::deque<std::string> m_names;  // a deque: the views of m_ids point into it
+  std::vector<bool> m_beforeTarget; // by name: sorts before the target parameter
+  std::unordered_map<std::string_view, uint32_t> m_ids;
+  uint32_t m_recent[64] = {};       // ids of recent names by a cheap hash: most hit
+  uint32_t m_targetKey;             // id of the internal index parameter
+  LabelTable m_labels;
+  // By parameter; sized at the first use.
+  mutable std::vector<std::unique_ptr<CParameterExpression>> m_expressions;
+};
+
+} // namespace orvanta

@@ -1,0 +1,59 @@
+#include "ParseHelper.h"
+
+#include "script/Compute.h"
+#include "script/OrvantaVariables.h"
+#include "script/ParameterExpression.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvanta;
+
+// The kept script gives back the blocks the parser saw: values with
+// escapes, values of inserted texts (parsed from a copy that is gone by
+// then) and the lua source, from a text the script keeps.
+TEST(Script, KeepsItsText) {
+  std::string text =
+      "[&autoinsert target=lineend command=\"[p v=ins]\"]"
+      "a\\[b\n"
+      "[k v=\"x\\\"y\" w=plain 1word]\n"
+      "[lua]\nx=1\n[/lua]\n"
+      "[if estimate=1]\n[/if]";
+  COrvantaParser parser(nullptr);
+  parser.Load(text, Utf8);
+  text.assign(text.size(), '#');
+  parser.Parse();
+  std::unique_ptr<CScript> script = parser.TakeScript();
+  std::string dump;
+  for (std::size_t i = 0; i < script->size(); ++i) dump += (*script)[i].ToDiagnostic("", "") + "\n";
+  EXPECT_EQ(dump,
+            "(1): [print data=\"a[b\"] \n"
+            "(1): [p v=\"ins\"] \n"
+            "(2): [k 0=\"1word\" v=\"x\"y\" w=\"plain\"] \n"
+            "(5): [lua script=\"\nx=1\n\"] \n"
+            "(6): [if \vindex=\"5\" estimate=\"1\"] \n");
+}
+
+// Writing into a block that held other values; the jump target stands
+// in key order, and replaces a parameter of its name written in the
+// script; the kept expressions follow the positions around it.
+TEST(Script, MaterialiseAndExpressions) {
+  const std::string text = "[if \x01k=$a estimate=$b]\n[/if]\n[if \vindex=$c z=$a]\n[/if]";
+  COrvantaParser parser(nullptr);
+  parser.Init(text, Utf8);
+  parser.Parse();
+  const CScript& script = parser.GetScript();
+  CScriptBlock b("old", {{"a", "long value that is not short"}, {"b", "c"}, {"c", "d"}, {"d", "e"}}, 9);
+  script.Materialise(0, b);
+  EXPECT_EQ(b.ToDiagnostic("", ""), "(1): [if \x01k=\"$a\" \vindex=\"1\" estimate=\"$b\"] ");
+  script.Materialise(1, b);
+  EXPECT_EQ(b.ToDiagnostic("", ""), "(3): [if \vindex=\"2\" z=\"$a\"] ");
+
+  COrvantaVariables vars;
+  vars.SetString("a", "A");
+  vars.SetString("b", "B");
+  vars.SetString("c", "C");
+  EXPECT_EQ(script.Expression(0, 0).Evaluate(vars), "A");
+  EXPECT_EQ(script.Expression(0, 2).Evaluate(vars), "B");
+  EXPECT_EQ(script.Expression(1, 1).Evaluate(vars), "A");
+  EXPECT_EQ(&script.Expression(0, 2), &script.Expression(0, 2));
+}
