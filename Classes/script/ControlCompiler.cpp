@@ -26,7 +26,7 @@ void COrvantaParser::ReportOpenControls() {
   for (const auto& [line, message] : open) AddMessage(line, Local(message));
 }
 
-bool COrvantaParser::CompileControl(const std::string& name) {
+bool COrvantaParser::CompileControl(std::string_view name) {
   if (name == "if") {
     m_ifStack.push_back(Size());
     m_ifLines.push_back(GetLine());

@@ -100,6 +100,15 @@ void COrvantaParser::OnTag(char, char, std::string name, Parameters params) {
   m_script->AddBlock(name, params, GetLine(), m_tagStart, Cursor());
 }
 
+// Directives and lua go through OnTag; the other tags are kept without
+// building a list.
+void COrvantaParser::OnTagViews(char open, char close, std::string_view name,
+                                std::span<const ParameterView> params) {
+  if (name[0] == '&' || name == "lua") return CScriptParser::OnTagViews(open, close, name, params);
+  if (CompileControl(name)) return;
+  m_script->AddBlock(name, params, GetLine(), m_tagStart, Cursor());
+}
+
 void COrvantaParser::ParseTag(char open) {
   m_tagStart = Cursor();
   CScriptParser::ParseTag(open);

@@ -50,6 +50,8 @@ protected:
   void OnSingleCharBlock(char c) override;
   void OnLineTag(char marker, std::string name, std::vector<std::string> args) override;
   void OnTag(char open, char close, std::string name, Parameters params) override;
+  void OnTagViews(char open, char close, std::string_view name,
+                  std::span<const ParameterView> params) override;
   void OnTextLineStart() override;
   void OnText(std::string_view text) override;
   void OnTextLineEnd(std::string_view last) override;
@@ -76,7 +78,7 @@ private:
 
   // ControlCompiler.cpp
   // Compiles the control tags; true when the tag adds no block of its own.
-  bool CompileControl(const std::string& name);
+  bool CompileControl(std::string_view name);
   void SetTarget(int block, int target) {
     m_script->SetTarget(static_cast<std::size_t>(block), target);
   }

@@ -14,6 +14,9 @@
 
 namespace orvanta {
 
+// A parameter as the parser sees it: views of its key and value.
+using ParameterView = std::pair<std::string_view, std::string_view>;
+
 class CParameterList {
 public:
   using key_type = std::string;

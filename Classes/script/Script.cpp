@@ -22,17 +22,28 @@ void CScript::Reserve(std::size_t blocks, std::size_t params) {
 }
 
 uint32_t CScript::Intern(std::string_view name) {
-  std::size_t slot = name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
-                                         static_cast<unsigned char>(name.back())) & 63;
-  uint32_t& recent = m_recent[slot];
-  if (recent < m_names.size() && m_names[recent] == name) return recent;
+  std::size_t slot = 0;
+  if (!name.empty()) {
+    auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+    uint32_t h = static_cast<uint32_t>(name.size()) * 0x9E3779B1u ^ byte(0) * 0x85EBCA6Bu ^
+                 byte(name.size() - 1) * 0xC2B2AE35u ^ byte(name.size() / 2) * 0x27D4EB2Fu;
+    slot = (h ^ h >> 16) & 255;
+  }
+  SRecent& recent = m_recent[slot];
+  if (recent.name && recent.size == name.size()) {
+    // Names are short: a loop beats a call.
+    std::size_t i = 0;
+    while (i < name.size() && recent.name[i] == name[i]) ++i;
+    if (i == name.size()) return recent.id;
+  }
   auto it = m_ids.find(name);
   if (it == m_ids.end()) {
     auto id = static_cast<uint32_t>(m_names.size());
     it = m_ids.emplace(m_names.emplace_back(name), id).first;
     m_beforeTarget.push_back(name < kIndexParameter);
   }
-  return recent = it->second;
+  recent = {it->first.data(), static_cast<uint32_t>(name.size()), it->second};
+  return it->second;
 }
 
 CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* from,
@@ -41,6 +52,10 @@ CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* 
   const char* begin = m_source.data();
   const char* end = begin + m_source.size();
   if (value.empty()) return {key, 0, 0};
+  // A view of the source is kept where it is.
+  if (!before(value.data(), begin) && !before(end, value.data() + value.size()) &&
+      before(value.data(), end))
+    return {key, static_cast<uint32_t>(value.data() - begin), static_cast<uint32_t>(value.size())};
   if (from && !before(from, begin) && !before(to, from) && !before(end, to)) {
     std::size_t at = std::string_view(from, static_cast<std::size_t>(to - from)).find(value);
     if (at != std::string_view::npos)
@@ -52,6 +67,12 @@ CScript::SParam CScript::Keep(uint32_t key, std::string_view value, const char* 
 }
 
 void CScript::AddBlock(std::string_view command, const CParameterList& params, int line,
+                       const char* from, const char* to) {
+  m_blocks.push_back({Intern(command), static_cast<uint32_t>(m_params.size()), line, -1});
+  for (const auto& [key, value] : params) m_params.push_back(Keep(Intern(key), value, from, to));
+}
+
+void CScript::AddBlock(std::string_view command, std::span<const ParameterView> params, int line,
                        const char* from, const char* to) {
   m_blocks.push_back({Intern(command), static_cast<uint32_t>(m_params.size()), line, -1});
   for (const auto& [key, value] : params) m_params.push_back(Keep(Intern(key), value, from, to));

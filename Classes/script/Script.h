@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,9 @@ public:
   // source are viewed there; the others are copied into the arena.
   void Reserve(std::size_t blocks, std::size_t params);
   void AddBlock(std::string_view command, const CParameterList& params, int line,
+                const char* from = nullptr, const char* to = nullptr);
+  // params sorted by key, without duplicates.
+  void AddBlock(std::string_view command, std::span<const ParameterView> params, int line,
                 const char* from = nullptr, const char* to = nullptr);
   // A block with one parameter.
   void AddBlock(std::string_view command, std::string_view key, std::string_view value,
@@ -106,7 +110,12 @@ private:
   std::deque<std::string> m_names;  // a deque: the views of m_ids point into it
   std::vector<bool> m_beforeTarget; // by name: sorts before the target parameter
   std::unordered_map<std::string_view, uint32_t> m_ids;
-  uint32_t m_recent[64] = {};       // ids of recent names by a cheap hash: most hit
+  struct SRecent {
+    const char* name = nullptr;     // into m_names
+    uint32_t size = 0;
+    uint32_t id = 0;
+  };
+  SRecent m_recent[256];            // recent names by a cheap hash: most hit
   uint32_t m_targetKey;             // id of the internal index parameter
   LabelTable m_labels;
   // By parameter; sized at the first use.

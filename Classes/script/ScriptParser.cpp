@@ -1,5 +1,6 @@
 #include "script/ScriptParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvanta {
@@ -31,18 +32,31 @@ void CScriptParser::AddBracket(char open, char close) {
 void CScriptParser::AddLineComment(std::string prefix) {
   if (prefix.empty()) return;
   m_blankStart.Add(prefix[0]);
+  m_tagSetsValid = false;
   m_lineComments.push_back(std::move(prefix));
 }
 
 void CScriptParser::AddBlockComment(std::string open, std::string close) {
   if (open.empty()) return;
   m_blankStart.Add(open[0]);
+  m_tagSetsValid = false;
   m_blockComments.emplace_back(std::move(open), std::move(close));
 }
 
 void CScriptParser::OnSingleCharBlock(char) {}
 void CScriptParser::OnLineTag(char, std::string, std::vector<std::string>) {}
 void CScriptParser::OnTag(char, char, std::string, Parameters) {}
+void CScriptParser::OnTagViews(char open, char close, std::string_view name,
+                               std::span<const ParameterView> params) {
+  Parameters list;
+  list.Resize(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    auto& [key, value] = list.At(i);
+    key.assign(params[i].first);
+    value.assign(params[i].second);
+  }
+  OnTag(open, close, std::string(name), std::move(list));
+}
 void CScriptParser::OnTextLineStart() {}
 void CScriptParser::OnText(std::string_view) {}
 void CScriptParser::OnTextLineEnd(std::string_view) {}
@@ -140,14 +154,26 @@ const char* CScriptParser::ScanPlain(const CCharSet& stop, const char*& last) co
   return p;
 }
 
+const char* CScriptParser::ScanRun(const CCharSet& stop) const {
+  const char* p = m_cur;
+  while (p < m_end) {
+    if (static_cast<unsigned char>(*p) >= 0x80)
+      p += CharLength(p, m_end, m_charset);
+    else if (stop.Has(*p))
+      break;
+    else
+      ++p;
+  }
+  return p;
+}
+
 // The readers take runs of ordinary characters at once; only the bytes
 // that may end a run, start a blank or escape are looked at one by one.
 
 void CScriptParser::ReadRaw(const CCharSet& delims, std::string& out) {
   const CCharSet stop = delims | LineFeedAndEscape();
-  const char* last;
   while (m_cur < m_end) {
-    if (const char* p = ScanPlain(stop, last); p != m_cur) {
+    if (const char* p = ScanRun(stop); p != m_cur) {
       TakeRun(p, out);
       continue;
     }
@@ -162,9 +188,8 @@ void CScriptParser::ReadRaw(const CCharSet& delims, std::string& out) {
 
 void CScriptParser::ReadToken(const CCharSet& delims, std::string& out) {
   const CCharSet stop = delims | m_blankStart | LineFeedAndEscape();
-  const char* last;
   while (m_cur < m_end) {
-    if (const char* p = ScanPlain(stop, last); p != m_cur) {
+    if (const char* p = ScanRun(stop); p != m_cur) {
       TakeRun(p, out);
       continue;
     }
@@ -210,6 +235,70 @@ void CScriptParser::ParseText() {
   OnText(m_text);
 }
 
+std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CCharSet& stop) {
+  const char* start = m_cur;
+  const char* p = ScanRun(stop);
+  if (p >= m_end || (delims.Has(*p) && !m_blankStart.Has(*p))) {
+    if (p != m_cur) {
+      m_lineStart = 0;
+      m_cur = p;
+    }
+    return {start, static_cast<std::size_t>(p - start)};
+  }
+  std::string& out = Scratch();
+  if (p != m_cur) TakeRun(p, out);
+  ReadToken(delims, out);
+  return out;
+}
+
+std::string_view CScriptParser::ReadRawView(const CCharSet& delims, const CCharSet& stop) {
+  const char* start = m_cur;
+  const char* p = ScanRun(stop);
+  if (p >= m_end || delims.Has(*p)) {
+    if (p != m_cur) {
+      m_lineStart = 0;
+      m_cur = p;
+    }
+    return {start, static_cast<std::size_t>(p - start)};
+  }
+  std::string& out = Scratch();
+  if (p != m_cur) TakeRun(p, out);
+  ReadRaw(delims, out);
+  return out;
+}
+
+std::string& CScriptParser::Scratch() {
+  if (m_scratchUsed == m_scratch.size()) m_scratch.emplace_back();
+  std::string& s = m_scratch[m_scratchUsed++];
+  s.clear();
+  return s;
+}
+
+namespace {
+// Byte-wise order of keys, the first bytes compared inline.
+bool KeyLess(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  return a < b;
+}
+} // namespace
+
+void CScriptParser::SetParameter(std::size_t first, std::string_view key, std::string_view value) {
+  auto begin = m_tagParams.begin() + static_cast<std::ptrdiff_t>(first);
+  auto it = m_tagParams.end();
+  while (it != begin && KeyLess(key, it[-1].first)) --it;
+  if (it != begin && it[-1].first == key)
+    it[-1].second = value;
+  else
+    m_tagParams.emplace(it, key, value);
+}
+
+std::string_view CScriptParser::PositionName(int position) {
+  auto n = static_cast<std::size_t>(position);
+  while (m_positions.size() <= n) m_positions.push_back(std::to_string(m_positions.size()));
+  return m_positions[n];
+}
+
 void CScriptParser::ParseTag(char open) {
   char close = 0;
   for (const auto& [o, c] : m_brackets)
@@ -217,53 +306,81 @@ void CScriptParser::ParseTag(char open) {
       close = c;
       break;
     }
-  char nameEnd[] = {' ', '\n', close};
-  char keyEnd[] = {' ', '\n', '=', close};
-  const CCharSet wordDelims(std::string_view(nameEnd, sizeof nameEnd));
-  const CCharSet keyDelims(std::string_view(keyEnd, sizeof keyEnd));
-  static constexpr CCharSet quote("\"");
+  if (!m_tagSetsValid || m_tagSetsClose != close) {
+    char nameEnd[] = {' ', '\n', close};
+    char keyEnd[] = {' ', '\n', '=', close};
+    STagSets& t = m_tagSets;
+    t.word = CCharSet(std::string_view(nameEnd, sizeof nameEnd));
+    t.key = CCharSet(std::string_view(keyEnd, sizeof keyEnd));
+    t.quote = CCharSet("\"");
+    t.wordStop = t.word | m_blankStart | LineFeedAndEscape();
+    t.keyStop = t.key | m_blankStart | LineFeedAndEscape();
+    t.quoteStop = t.quote | LineFeedAndEscape();
+    m_tagSetsClose = close;
+    m_tagSetsValid = true;
+  }
+  const STagSets& sets = m_tagSets;
+  // SkipBlanks, called only where there is more than spaces to skip.
+  auto skipBlanks = [&](bool lineFeeds) {
+    while (m_cur < m_end && *m_cur == ' ') {
+      m_lineStart = 0;
+      ++m_cur;
+    }
+    if (m_cur < m_end && (*m_cur == '\n' || m_blankStart.Has(*m_cur))) SkipBlanks(true, lineFeeds);
+  };
 
-  std::string name;
-  SkipBlanks(true, false);
-  ReadToken(wordDelims, name);
+  // The parameters and buffers of this tag sit above those of the tags
+  // it is nested in, and are dropped when it ends.
+  struct Frame {
+    CScriptParser& p;
+    std::size_t params = p.m_tagParams.size(), scratch = p.m_scratchUsed;
+    ~Frame() {
+      p.m_tagParams.resize(params);
+      p.m_scratchUsed = scratch;
+    }
+  } frame{*this};
+  const std::size_t first = frame.params;
+
+  skipBlanks(false);
+  std::string_view name = ReadTokenView(sets.word, sets.wordStop);
   if (m_cur >= m_end) return;
-  Parameters params;
   auto emit = [&] {
     Advance(); // the closing character
-    if (!name.empty()) OnTag(open, close, std::move(name), std::move(params));
+    if (!name.empty())
+      OnTagViews(open, close, name,
+                 std::span<const ParameterView>(m_tagParams).subspan(first));
   };
   if (*m_cur == close) return emit();
 
-  SkipBlanks(true, true);
+  skipBlanks(true);
   int position = 0;
   while (m_cur < m_end) {
-    std::string key;
-    ReadToken(keyDelims, key);
+    std::string_view key = ReadTokenView(sets.key, sets.keyStop);
     if (m_cur >= m_end) break;
     if (*m_cur == close) {
-      if (!key.empty()) params[std::to_string(position)] = std::move(key);
+      if (!key.empty()) SetParameter(first, PositionName(position), key);
       return emit();
     }
-    if (*m_cur != '=') SkipBlanks(true, true);
+    if (*m_cur != '=') skipBlanks(true);
     if (m_cur < m_end && *m_cur == '=') {
       Advance();
-      SkipBlanks(true, true);
-      std::string value;
+      skipBlanks(true);
+      std::string_view value;
       if (m_cur < m_end && *m_cur == '"') {
         Advance();
-        ReadRaw(quote, value);
+        value = ReadRawView(sets.quote, sets.quoteStop);
         Advance(); // the closing quote, if any
       } else {
-        ReadToken(wordDelims, value);
+        value = ReadTokenView(sets.word, sets.wordStop);
         if (m_cur < m_end && *m_cur == close) {
-          if (!key.empty()) params[std::move(key)] = std::move(value);
+          if (!key.empty()) SetParameter(first, key, value);
           return emit();
         }
       }
-      if (!key.empty()) params[std::move(key)] = std::move(value);
-      SkipBlanks(true, true);
+      if (!key.empty()) SetParameter(first, key, value);
+      skipBlanks(true);
     } else {
-      params[std::to_string(position++)] = std::move(key);
+      SetParameter(first, PositionName(position++), key);
     }
   }
   // Cut off by the end of the text: the tag is dropped.

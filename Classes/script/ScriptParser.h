@@ -7,6 +7,8 @@
 #include "script/ParameterList.h"
 
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,7 +62,10 @@ public:
   void AddBracket(char open, char close);
   void AddLineComment(std::string prefix);
   void AddBlockComment(std::string open, std::string close);
-  void SetEscape(char c) { m_escape = c; }
+  void SetEscape(char c) {
+    m_escape = c;
+    m_tagSetsValid = false;
+  }
   void SetLineTags(bool on) { m_lineTags = on; }
 
   int GetLine() const { return m_line; }
@@ -72,6 +77,11 @@ protected:
   // marker is 0 for a line tag that starts with its name.
   virtual void OnLineTag(char marker, std::string name, std::vector<std::string> args);
   virtual void OnTag(char open, char close, std::string name, Parameters params);
+  // Every tag: params sorted by key, a later duplicate replacing the
+  // earlier. The views are valid during the call until the hook parses
+  // inserted text. The base version builds the list and calls OnTag.
+  virtual void OnTagViews(char open, char close, std::string_view name,
+                          std::span<const ParameterView> params);
   virtual void OnTextLineStart();
   // text is only valid during the call.
   virtual void OnText(std::string_view text);
@@ -125,6 +135,17 @@ protected:
   }
 
 private:
+  // ReadToken and ReadRaw as views: of the source when the token is
+  // verbatim there, else of a scratch buffer kept until the tag ends.
+  // stop: the delimiters and every byte that needs a closer look, as
+  // ReadToken and ReadRaw compute them.
+  std::string_view ReadTokenView(const CCharSet& delims, const CCharSet& stop);
+  std::string_view ReadRawView(const CCharSet& delims, const CCharSet& stop);
+  std::string& Scratch();
+  // Sets key to value among the parameters of the tag that start at first.
+  void SetParameter(std::size_t first, std::string_view key, std::string_view value);
+  std::string_view PositionName(int position);
+
   // Appends the character at the cursor to out and steps over it.
   void TakeChar(std::string& out) {
     std::size_t n = CharLength(m_cur, m_end, m_charset);
@@ -139,6 +160,8 @@ private:
   // End of the run of characters from the cursor that contain no ASCII
   // byte of stop; last is set to the start of the run's last character.
   const char* ScanPlain(const CCharSet& stop, const char*& last) const;
+  // The same without last.
+  const char* ScanRun(const CCharSet& stop) const;
   // Appends the run up to p to out and moves the cursor there; the run
   // holds no line feed.
   void TakeRun(const char* p, std::string& out) {
@@ -173,6 +196,19 @@ private:
   char m_escape = 0;   // 0: none (a NUL ends the text)
   bool m_lineTags = false;
   std::string m_text;   // the text run being collected
+  // The tags being parsed (nested through insertions): their parameters
+  // and the buffers of the tokens not verbatim in the text.
+  std::vector<ParameterView> m_tagParams;
+  struct STagSets {
+    CCharSet word, key, quote;          // ends of names and values, keys, quoted values
+    CCharSet wordStop, keyStop, quoteStop;
+  };
+  STagSets m_tagSets;                  // for tags closed by m_tagSetsClose
+  char m_tagSetsClose = 0;
+  bool m_tagSetsValid = false;         // false once the escape or comments change
+  std::deque<std::string> m_scratch;   // a deque: the views stay put
+  std::size_t m_scratchUsed = 0;
+  std::deque<std::string> m_positions; // "0", "1", ...: names of positional parameters
 };
 
 } // namespace orvanta
