@@ -21,21 +21,7 @@ void CScript::Reserve(std::size_t blocks, std::size_t params) {
   m_params.reserve(params);
 }
 
-uint32_t CScript::Intern(std::string_view name) {
-  std::size_t slot = 0;
-  if (!name.empty()) {
-    auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
-    uint32_t h = static_cast<uint32_t>(name.size()) * 0x9E3779B1u ^ byte(0) * 0x85EBCA6Bu ^
-                 byte(name.size() - 1) * 0xC2B2AE35u ^ byte(name.size() / 2) * 0x27D4EB2Fu;
-    slot = (h ^ h >> 16) & 255;
-  }
-  SRecent& recent = m_recent[slot];
-  if (recent.name && recent.size == name.size()) {
-    // Names are short: a loop beats a call.
-    std::size_t i = 0;
-    while (i < name.size() && recent.name[i] == name[i]) ++i;
-    if (i == name.size()) return recent.id;
-  }
+uint32_t CScript::InternNew(std::string_view name, SRecent& recent) {
   auto it = m_ids.find(name);
   if (it == m_ids.end()) {
     auto id = static_cast<uint32_t>(m_names.size());

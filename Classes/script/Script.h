@@ -89,7 +89,29 @@ private:
     uint32_t size;
   };
 
-  uint32_t Intern(std::string_view name);
+  struct SRecent {
+    const char* name = nullptr;     // into m_names
+    uint32_t size = 0;
+    uint32_t id = 0;
+  };
+  // The id of name, added when new; the recent names are found inline.
+  uint32_t Intern(std::string_view name) {
+    std::size_t slot = 0;
+    if (!name.empty()) {
+      uint32_t k = static_cast<uint32_t>(name.size()) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(name[0])) << 8 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(name.back())) << 16;
+      slot = (k * 0x9E3779B1u) >> 24;
+    }
+    SRecent& recent = m_recent[slot];
+    if (recent.name && recent.size == name.size()) {
+      std::size_t i = 0;
+      while (i < name.size() && recent.name[i] == name[i]) ++i;
+      if (i == name.size()) return recent.id;
+    }
+    return InternNew(name, recent);
+  }
+  uint32_t InternNew(std::string_view name, SRecent& recent);
   SParam Keep(uint32_t key, std::string_view value, const char* from, const char* to);
   std::string_view Value(const SParam& p) const {
     const char* base = p.offset & kArena ? m_arena.data() : m_source.data();
@@ -110,11 +132,6 @@ private:
   std::deque<std::string> m_names;  // a deque: the views of m_ids point into it
   std::vector<bool> m_beforeTarget; // by name: sorts before the target parameter
   std::unordered_map<std::string_view, uint32_t> m_ids;
-  struct SRecent {
-    const char* name = nullptr;     // into m_names
-    uint32_t size = 0;
-    uint32_t id = 0;
-  };
   SRecent m_recent[256];            // recent names by a cheap hash: most hit
   uint32_t m_targetKey;             // id of the internal index parameter
   LabelTable m_labels;

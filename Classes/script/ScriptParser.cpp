@@ -154,19 +154,6 @@ const char* CScriptParser::ScanPlain(const CCharSet& stop, const char*& last) co
   return p;
 }
 
-const char* CScriptParser::ScanRun(const CCharSet& stop) const {
-  const char* p = m_cur;
-  while (p < m_end) {
-    if (static_cast<unsigned char>(*p) >= 0x80)
-      p += CharLength(p, m_end, m_charset);
-    else if (stop.Has(*p))
-      break;
-    else
-      ++p;
-  }
-  return p;
-}
-
 // The readers take runs of ordinary characters at once; only the bytes
 // that may end a run, start a blank or escape are looked at one by one.
 
@@ -235,7 +222,7 @@ void CScriptParser::ParseText() {
   OnText(m_text);
 }
 
-std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CCharSet& stop) {
+std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CAsciiTable& stop) {
   const char* start = m_cur;
   const char* p = ScanRun(stop);
   if (p >= m_end || (delims.Has(*p) && !m_blankStart.Has(*p))) {
@@ -251,7 +238,7 @@ std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CCha
   return out;
 }
 
-std::string_view CScriptParser::ReadRawView(const CCharSet& delims, const CCharSet& stop) {
+std::string_view CScriptParser::ReadRawView(const CCharSet& delims, const CAsciiTable& stop) {
   const char* start = m_cur;
   const char* p = ScanRun(stop);
   if (p >= m_end || delims.Has(*p)) {
@@ -313,9 +300,9 @@ void CScriptParser::ParseTag(char open) {
     t.word = CCharSet(std::string_view(nameEnd, sizeof nameEnd));
     t.key = CCharSet(std::string_view(keyEnd, sizeof keyEnd));
     t.quote = CCharSet("\"");
-    t.wordStop = t.word | m_blankStart | LineFeedAndEscape();
-    t.keyStop = t.key | m_blankStart | LineFeedAndEscape();
-    t.quoteStop = t.quote | LineFeedAndEscape();
+    t.wordStop = CAsciiTable(t.word | m_blankStart | LineFeedAndEscape());
+    t.keyStop = CAsciiTable(t.key | m_blankStart | LineFeedAndEscape());
+    t.quoteStop = CAsciiTable(t.quote | LineFeedAndEscape());
     m_tagSetsClose = close;
     m_tagSetsValid = true;
   }

@@ -41,6 +41,19 @@ private:
   uint64_t m_bits[4] = {};
 };
 
+// The ASCII bytes of a set, one flag a byte: quicker to test in a scan.
+class CAsciiTable {
+public:
+  CAsciiTable() = default;
+  explicit CAsciiTable(const CCharSet& set) {
+    for (int c = 0; c < 128; ++c) m_has[c] = set.Has(static_cast<char>(c));
+  }
+  bool Has(char c) const { return m_has[static_cast<unsigned char>(c) & 127]; }
+
+private:
+  bool m_has[128] = {};
+};
+
 class CScriptParser {
 public:
   using Parameters = CParameterList;
@@ -139,8 +152,8 @@ private:
   // verbatim there, else of a scratch buffer kept until the tag ends.
   // stop: the delimiters and every byte that needs a closer look, as
   // ReadToken and ReadRaw compute them.
-  std::string_view ReadTokenView(const CCharSet& delims, const CCharSet& stop);
-  std::string_view ReadRawView(const CCharSet& delims, const CCharSet& stop);
+  std::string_view ReadTokenView(const CCharSet& delims, const CAsciiTable& stop);
+  std::string_view ReadRawView(const CCharSet& delims, const CAsciiTable& stop);
   std::string& Scratch();
   // Sets key to value among the parameters of the tag that start at first.
   void SetParameter(std::size_t first, std::string_view key, std::string_view value);
@@ -161,7 +174,19 @@ private:
   // byte of stop; last is set to the start of the run's last character.
   const char* ScanPlain(const CCharSet& stop, const char*& last) const;
   // The same without last.
-  const char* ScanRun(const CCharSet& stop) const;
+  template <class Set>
+  const char* ScanRun(const Set& stop) const {
+    const char* p = m_cur;
+    while (p < m_end) {
+      if (static_cast<unsigned char>(*p) >= 0x80)
+        p += CharLength(p, m_end, m_charset);
+      else if (stop.Has(*p))
+        break;
+      else
+        ++p;
+    }
+    return p;
+  }
   // Appends the run up to p to out and moves the cursor there; the run
   // holds no line feed.
   void TakeRun(const char* p, std::string& out) {
@@ -201,7 +226,7 @@ private:
   std::vector<ParameterView> m_tagParams;
   struct STagSets {
     CCharSet word, key, quote;          // ends of names and values, keys, quoted values
-    CCharSet wordStop, keyStop, quoteStop;
+    CAsciiTable wordStop, keyStop, quoteStop;
   };
   STagSets m_tagSets;                  // for tags closed by m_tagSetsClose
   char m_tagSetsClose = 0;
