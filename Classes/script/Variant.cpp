@@ -73,6 +73,12 @@ void CVariant::SetString(std::string s) {
   m_text = std::move(s);
 }
 
+void CVariant::AssignString(std::string_view s) {
+  m_isText = true;
+  m_cacheValid = false;
+  m_text.assign(s);
+}
+
 void CVariant::SetInt(int32_t v) {
   m_isText = false;
   m_cacheValid = false;
