@@ -88,13 +88,15 @@ std::string_view Bytes(const uint32_t* w, uint32_t n) {
 
 // The one copy of each quote set ever compiled with; never freed.
 const std::bitset<256>* InternQuotes(const std::bitset<256>& quotes) {
+  thread_local const std::bitset<256>* last = nullptr; // the usual answer
+  if (last && *last == quotes) return last;
   static std::mutex lock;
   static std::vector<std::unique_ptr<std::bitset<256>>> sets;
   std::lock_guard<std::mutex> guard(lock);
   for (const auto& s : sets)
-    if (*s == quotes) return s.get();
+    if (*s == quotes) return last = s.get();
   sets.push_back(std::make_unique<std::bitset<256>>(quotes));
-  return sets.back().get();
+  return last = sets.back().get();
 }
 
 // The compiler's buffers, innermost level's at the back; kept between
@@ -382,6 +384,13 @@ bool CExpression::CCompiler::Finish(std::size_t tb) {
   std::vector<Token>& tokens = m_s.tokens;
   std::size_t n = tokens.size() - tb;
   if (n % 2 == 0) return false;
+  if (n == 1) return tokens[tb].op == OP_NONE;
+  if (n == 3 && tokens[tb].op == OP_NONE && tokens[tb + 1].op != OP_NONE &&
+      tokens[tb + 2].op == OP_NONE) { // the usual "a op b"
+    m_s.reductions.insert(m_s.reductions.end(),
+                          {tokens[tb + 1].op, tokens[tb].slot, tokens[tb + 2].slot});
+    return true;
+  }
   unsigned passes = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Op op = tokens[tb + i].op;
@@ -415,12 +424,12 @@ void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
   uint32_t root = compiler.CompileLevel(p, p + text.size(), 0, true, failed);
   std::vector<uint32_t>& code = compiler.Code();
   code[0] = root;
-  if (m_code.capacity() < code.size()) {
-    std::vector<uint32_t> exact(code.begin(), code.end());
-    m_code.swap(exact);
-  } else {
-    m_code.assign(code.begin(), code.end());
+  uint32_t size = static_cast<uint32_t>(code.size());
+  if (size > (m_heap ? m_capacity : kSmall)) {
+    m_heap = std::make_unique_for_overwrite<uint32_t[]>(size);
+    m_capacity = size;
   }
+  std::memcpy(Code(), code.data(), size * sizeof(uint32_t));
 }
 
 bool CExpression::Fits(const CCompute& store) const {
@@ -475,7 +484,7 @@ thread_local Scratch t_scratch;
 class CExpression::CRunner {
 public:
   CRunner(const CExpression& e, CCompute& store)
-      : m_code(e.m_code.data()), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
+      : m_code(e.Code()), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
         m_base(m_scratch.top) {}
   ~CRunner() {
     m_scratch.top = m_base;
@@ -632,7 +641,7 @@ bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
 
 void CExpression::Evaluate(CCompute& store, std::string& out) const {
   out.clear();
-  if (m_code.empty()) return;
+  if (!m_quotes) return;
   CRunner runner(*this, store);
   const CVariant* v = runner.Run();
   if (!v) return;

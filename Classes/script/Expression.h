@@ -9,9 +9,9 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvanta {
 
@@ -25,8 +25,8 @@ public:
     Compile(text, quotes, cs);
   }
 
-  // Reads text anew; the code takes exactly the words it needs, unless
-  // this object already has room for them.
+  // Reads text anew; allocates only when the code outgrows this object's
+  // room, and then exactly the words it needs.
   void Compile(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
 
   // True when compiled with the store's quote set and charset.
@@ -51,8 +51,16 @@ private:
   //   Group: the offset of the level whose value it is
   //   Name:  n parts of a variable name computed by the evaluation, each a
   //          word text | n << 1 followed by n bytes, or group | offset << 1
-  std::vector<uint32_t> m_code;
-  const std::bitset<256>* m_quotes = nullptr; // interned: one per distinct set
+  // The common shapes ("$name", "$a op b") fit in m_small; longer code
+  // goes to m_heap, which later compilations reuse while it has room.
+  static constexpr uint32_t kSmall = 12;
+  const uint32_t* Code() const { return m_heap ? m_heap.get() : m_small; }
+  uint32_t* Code() { return m_heap ? m_heap.get() : m_small; }
+
+  uint32_t m_small[kSmall];
+  std::unique_ptr<uint32_t[]> m_heap;
+  const std::bitset<256>* m_quotes = nullptr; // interned; null before Compile
+  uint32_t m_capacity = 0;                    // of m_heap
   ScriptCharset m_charset = ShiftJis;
 };
 
