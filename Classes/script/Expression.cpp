@@ -77,9 +77,18 @@ enum Kind : uint32_t { K_INT, K_TEXT, K_VAR, K_GROUP, K_NAME };
 uint32_t Words(std::size_t n) { return static_cast<uint32_t>((n + 3) / 4); }
 
 void AppendBytes(std::vector<uint32_t>& v, const char* p, std::size_t n) {
+  if (n == 0) return;
+  if (n <= 4) { // a short name without a call to memcpy
+    char bytes[4] = {};
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = p[i];
+    uint32_t w;
+    std::memcpy(&w, bytes, 4);
+    v.push_back(w);
+    return;
+  }
   std::size_t at = v.size();
   v.resize(at + Words(n));
-  if (n) std::memcpy(v.data() + at, p, n);
+  std::memcpy(v.data() + at, p, n);
 }
 
 std::string_view Bytes(const uint32_t* w, uint32_t n) {
