@@ -8,6 +8,9 @@
 #include "script/Compute.h"
 
 #include <charconv>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace orvanta {
 
@@ -67,71 +70,117 @@ int HexDigit(unsigned char c) {
 int32_t Wrap(uint32_t u) { return static_cast<int32_t>(u); }
 uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
+// Operand kinds of the code.
+enum Kind : uint32_t { K_INT, K_TEXT, K_VAR, K_GROUP, K_NAME };
+
+// Words holding n bytes.
+uint32_t Words(std::size_t n) { return static_cast<uint32_t>((n + 3) / 4); }
+
+void AppendBytes(std::vector<uint32_t>& v, const char* p, std::size_t n) {
+  if (n == 0) return;
+  if (n <= 4) { // a short name without a call to memcpy
+    char bytes[4] = {};
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = p[i];
+    uint32_t w;
+    std::memcpy(&w, bytes, 4);
+    v.push_back(w);
+    return;
+  }
+  std::size_t at = v.size();
+  v.resize(at + Words(n));
+  std::memcpy(v.data() + at, p, n);
+}
+
+std::string_view Bytes(const uint32_t* w, uint32_t n) {
+  return std::string_view(reinterpret_cast<const char*>(w), n);
+}
+
+// The one copy of each quote set ever compiled with; never freed.
+const std::bitset<256>* InternQuotes(const std::bitset<256>& quotes) {
+  thread_local const std::bitset<256>* last = nullptr; // the usual answer
+  if (last && *last == quotes) return last;
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<std::bitset<256>>> sets;
+  std::lock_guard<std::mutex> guard(lock);
+  for (const auto& s : sets)
+    if (*s == quotes) return last = s.get();
+  sets.push_back(std::make_unique<std::bitset<256>>(quotes));
+  return last = sets.back().get();
+}
+
+// The compiler's buffers, innermost level's at the back; kept between
+// compilations so that they do not allocate.
+struct CompileScratch {
+  std::vector<Token> tokens;
+  std::vector<uint32_t> steps;      // operands of the levels being read
+  std::vector<uint32_t> parts;      // parts of the names being read
+  std::vector<uint32_t> reductions; // of the level being finished
+  std::vector<uint32_t> code;       // the levels read so far
+};
+
+thread_local CompileScratch t_compile;
+
 } // namespace
 
 class CExpression::CCompiler {
 public:
-  explicit CCompiler(CExpression& e)
-      : m_e(e), m_tokens(Shared().tokens), m_steps(Shared().steps), m_parts(Shared().parts) {}
+  CCompiler(const std::bitset<256>& quotes, ScriptCharset cs)
+      : m_quotes(quotes), m_charset(cs), m_s(t_compile) {
+    m_s.code.assign(1, 0);
+  }
   ~CCompiler() {
-    m_tokens.clear();
-    m_steps.clear();
-    m_parts.clear();
+    m_s.tokens.clear();
+    m_s.steps.clear();
+    m_s.parts.clear();
+    m_s.reductions.clear();
   }
 
-  // Compiles one level from p up to its ')' (consumed) or end into
-  // m_levels[index]; true on a failure, leaving p where the scan stopped.
-  // Without read the level fails at once.
-  bool CompileLevel(const char*& p, const char* end, int depth, std::size_t index, bool read);
+  // Compiles one level from p up to its ')' (consumed) or end into the
+  // code; its offset. failed tells whether the scan stopped at an error,
+  // leaving p there. Without read the level fails at once.
+  uint32_t CompileLevel(const char*& p, const char* end, int depth, bool read, bool& failed);
+  std::vector<uint32_t>& Code() { return m_s.code; }
 
 private:
-  // The tokens, operands and name parts of the levels being read,
-  // innermost at the back; kept between compilations so that they do not
-  // allocate.
-  struct Scratch {
-    std::vector<Token> tokens;
-    std::vector<Step> steps;
-    std::vector<Part> parts;
+  // Where the level being read starts in the scratch, and its operands.
+  struct Frame {
+    std::size_t tb, sb;
+    uint32_t count = 0;
   };
-  static Scratch& Shared() {
-    thread_local Scratch s;
-    return s;
-  }
 
-  bool IsQuote(unsigned char c) const { return m_e.m_quotes.test(c); }
-  // Reads the tokens of a level into m_tokens from tb, its operands into
-  // m_steps from sb; as CompileLevel.
-  bool Tokenize(const char*& p, const char* end, int depth, std::size_t tb, std::size_t sb);
-  // Makes lv valid with its reductions when the tokens from tb are well
-  // formed; consumes them.
-  void Finish(Level& lv, std::size_t tb);
+  bool IsQuote(unsigned char c) const { return m_quotes.test(c); }
+  // Reads the tokens of a level into tokens, its operands into steps; as
+  // CompileLevel.
+  bool Tokenize(const char*& p, const char* end, int depth, Frame& f);
+  // True and the reductions in m_s.reductions when the tokens from tb are
+  // well formed; consumes them.
+  bool Finish(std::size_t tb);
   // Compiles the group after a '(' into a new level, moves p past its ')'
-  // and returns the level's index.
+  // and returns the level's offset.
   uint32_t Group(const char*& p, const char* end, int depth);
   // Moves p past the ')' closing the current level, or to end.
   void SkipGroup(const char*& p, const char* end) const;
   // Moves p past a text literal whose opening quote was at p[-1]; true and
   // the literal's bytes in text when the closing quote was found.
   bool ReadLiteral(const char*& p, const char* end, std::string* text) const;
-  bool Number(const char*& p, const char* end, std::size_t tb, std::size_t sb);
-  // Appends an operand of the level whose operands start at sb; its slot.
-  uint32_t AddStep(std::size_t sb, Kind kind, std::size_t index, std::size_t count = 0) {
-    m_steps.push_back({kind, static_cast<uint32_t>(index), static_cast<uint32_t>(count)});
-    return static_cast<uint32_t>(m_steps.size() - 1 - sb);
+  bool Number(const char*& p, const char* end, Frame& f);
+  // Appends an operand's head word; its slot.
+  uint32_t AddStep(Frame& f, Kind kind, std::size_t n) {
+    m_s.steps.push_back(kind | static_cast<uint32_t>(n) << 3);
+    return f.count++;
   }
-  uint32_t Constant(CVariant v) {
-    m_e.m_constants.push_back(std::move(v));
-    return static_cast<uint32_t>(m_e.m_constants.size() - 1);
+  uint32_t AddGroup(Frame& f, uint32_t level) {
+    uint32_t slot = AddStep(f, K_GROUP, 0);
+    m_s.steps.push_back(level);
+    return slot;
   }
-  uint32_t Text(std::string text, int32_t level = -1) {
-    m_e.m_parts.push_back({std::move(text), level});
-    return static_cast<uint32_t>(m_e.m_parts.size() - 1);
+  bool OperandAllowed(const Frame& f) const {
+    return m_s.tokens.size() == f.tb || m_s.tokens.back().op != OP_NONE;
   }
 
-  CExpression& m_e;
-  std::vector<Token>& m_tokens;
-  std::vector<Step>& m_steps;
-  std::vector<Part>& m_parts;
+  const std::bitset<256>& m_quotes;
+  ScriptCharset m_charset;
+  CompileScratch& m_s;
 };
 
 bool CExpression::CCompiler::ReadLiteral(const char*& p, const char* end,
@@ -142,10 +191,10 @@ bool CExpression::CCompiler::ReadLiteral(const char*& p, const char* end,
       ++p;
       return true;
     }
-    if (c == '\\' && !IsLeadByte(c, m_e.m_charset)) {
+    if (c == '\\' && !IsLeadByte(c, m_charset)) {
       if (++p == end) break;
     }
-    std::size_t n = CharLength(p, end, m_e.m_charset);
+    std::size_t n = CharLength(p, end, m_charset);
     if (text) text->append(p, n);
     p += n;
   }
@@ -168,35 +217,36 @@ void CExpression::CCompiler::SkipGroup(const char*& p, const char* end) const {
       if (depth-- == 0) return;
       continue;
     }
-    p += CharLength(p, end, m_e.m_charset);
+    p += CharLength(p, end, m_charset);
   }
 }
 
-bool CExpression::CCompiler::CompileLevel(const char*& p, const char* end, int depth,
-                                          std::size_t index, bool read) {
-  std::size_t tb = m_tokens.size(), sb = m_steps.size();
-  bool failed = !read || Tokenize(p, end, depth, tb, sb);
-  Level lv;
-  if (!failed) Finish(lv, tb);
-  lv.step = static_cast<uint32_t>(m_e.m_steps.size());
-  lv.steps = static_cast<uint32_t>(m_steps.size() - sb);
-  m_e.m_steps.insert(m_e.m_steps.end(), m_steps.begin() + static_cast<std::ptrdiff_t>(sb),
-                     m_steps.end());
-  m_steps.resize(sb);
-  m_tokens.resize(tb);
-  m_e.m_levels[index] = lv;
-  return failed;
+uint32_t CExpression::CCompiler::CompileLevel(const char*& p, const char* end, int depth,
+                                              bool read, bool& failed) {
+  Frame f{m_s.tokens.size(), m_s.steps.size()};
+  failed = !read || Tokenize(p, end, depth, f);
+  bool valid = !failed && Finish(f.tb);
+  std::vector<uint32_t>& code = m_s.code;
+  uint32_t offset = static_cast<uint32_t>(code.size());
+  uint32_t reductions = valid ? static_cast<uint32_t>(m_s.reductions.size() / 3) : 0;
+  code.push_back(f.count);
+  code.push_back(reductions << 1 | valid);
+  code.insert(code.end(), m_s.steps.begin() + static_cast<std::ptrdiff_t>(f.sb), m_s.steps.end());
+  if (valid) code.insert(code.end(), m_s.reductions.begin(), m_s.reductions.end());
+  m_s.reductions.clear();
+  m_s.steps.resize(f.sb);
+  m_s.tokens.resize(f.tb);
+  return offset;
 }
 
 uint32_t CExpression::CCompiler::Group(const char*& p, const char* end, int depth) {
-  std::size_t index = m_e.m_levels.size();
-  m_e.m_levels.emplace_back();
-  if (CompileLevel(p, end, depth + 1, index, depth < kMaxDepth)) SkipGroup(p, end);
-  return static_cast<uint32_t>(index);
+  bool failed;
+  uint32_t offset = CompileLevel(p, end, depth + 1, depth < kMaxDepth, failed);
+  if (failed) SkipGroup(p, end);
+  return offset;
 }
 
-bool CExpression::CCompiler::Number(const char*& p, const char* end, std::size_t tb,
-                                    std::size_t sb) {
+bool CExpression::CCompiler::Number(const char*& p, const char* end, Frame& f) {
   uint32_t base = 10;
   if (*p == '0' && end - p >= 2 && (p[1] | 0x20) == 'x') {
     base = 16;
@@ -209,145 +259,196 @@ bool CExpression::CCompiler::Number(const char*& p, const char* end, std::size_t
     v = next > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(next);
   }
   int32_t value = static_cast<int32_t>(v);
-  std::size_t n = m_tokens.size() - tb;
+  std::vector<Token>& tokens = m_s.tokens;
+  std::size_t n = tokens.size() - f.tb;
   if (n > 0) {
-    if (m_tokens.back().op == OP_NONE) return true;
+    if (tokens.back().op == OP_NONE) return true;
     // An operator that opens the list or follows another is a sign.
-    if (n == 1 || m_tokens[m_tokens.size() - 2].op != OP_NONE) {
-      if (m_tokens.back().op == OP_SUB)
+    if (n == 1 || tokens[tokens.size() - 2].op != OP_NONE) {
+      if (tokens.back().op == OP_SUB)
         value = -value;
-      else if (m_tokens.back().op != OP_ADD)
+      else if (tokens.back().op != OP_ADD)
         return true;
-      m_tokens.pop_back();
+      tokens.pop_back();
     }
   }
-  m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Constant, Constant(CVariant(value)))});
+  uint32_t slot = AddStep(f, K_INT, 0);
+  m_s.steps.push_back(static_cast<uint32_t>(value));
+  tokens.push_back({OP_NONE, slot});
   return false;
 }
 
-bool CExpression::CCompiler::Tokenize(const char*& p, const char* end, int depth, std::size_t tb,
-                                      std::size_t sb) {
-  auto operandAllowed = [&] { return m_tokens.size() == tb || m_tokens.back().op != OP_NONE; };
+bool CExpression::CCompiler::Tokenize(const char*& p, const char* end, int depth, Frame& f) {
+  std::vector<Token>& tokens = m_s.tokens;
+  std::vector<uint32_t>& parts = m_s.parts;
   while (p < end) {
     unsigned char c = static_cast<unsigned char>(*p);
     int len;
     if (IsBlank(c)) {
       ++p;
     } else if (c >= '0' && c <= '9') {
-      if (Number(p, end, tb, sb)) return true;
+      if (Number(p, end, f)) return true;
     } else if (IsQuote(c)) {
-      std::string text;
       ++p;
-      if (ReadLiteral(p, end, &text)) { // an unterminated literal is dropped
-        if (!operandAllowed()) return true;
-        uint32_t k = Constant(CVariant(std::move(text)));
-        m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Constant, k)});
+      const char* from = p;
+      bool plain = true; // the literal's bytes are the text's
+      // Bytes past 0x7f may start characters whose later bytes look like
+      // a quote or a backslash: those literals take the slow path.
+      while (p < end && static_cast<unsigned char>(*p) < 0x80 &&
+             !IsQuote(static_cast<unsigned char>(*p)) && *p != '\\')
+        ++p;
+      if (p < end && !IsQuote(static_cast<unsigned char>(*p))) {
+        plain = false;
+        p = from;
+      }
+      std::string text;
+      bool closed;
+      if (plain) {
+        closed = p < end;
+        if (closed) ++p;
+      } else {
+        closed = ReadLiteral(p, end, &text);
+      }
+      if (closed) { // an unterminated literal is dropped
+        if (!OperandAllowed(f)) return true;
+        std::string_view bytes = plain ? std::string_view(from, p - 1 - from) : text;
+        uint32_t slot = AddStep(f, K_TEXT, bytes.size());
+        AppendBytes(m_s.steps, bytes.data(), bytes.size());
+        tokens.push_back({OP_NONE, slot});
       }
     } else if (Op op = MatchOperator(p, end, len)) {
-      m_tokens.push_back({op, 0});
+      tokens.push_back({op, 0});
       p += len;
     } else if (c == '(') {
-      if (!operandAllowed()) return true;
+      if (!OperandAllowed(f)) return true;
       ++p;
       uint32_t group = Group(p, end, depth);
-      m_tokens.push_back({OP_NONE, AddStep(sb, Kind::Group, group)});
+      tokens.push_back({OP_NONE, AddGroup(f, group)});
     } else if (c == ')') {
       ++p;
       return false;
     } else {
       // A variable name; "(...)" inside it inserts the text of its value.
-      std::string text;
-      std::size_t pb = m_parts.size(); // parts of a computed name from pb
+      // Its text pieces are runs of the source.
+      const char* from = p;
+      std::size_t pb = parts.size(); // parts of a computed name from pb
+      uint32_t count = 0;
       while (p < end) {
         c = static_cast<unsigned char>(*p);
         if (IsBlank(c) || c == ')' || MatchOperator(p, end, len)) break;
         if (IsQuote(c)) {
           // The groups read so far are still evaluated.
-          for (std::size_t i = pb; i < m_parts.size(); ++i)
-            if (m_parts[i].level >= 0) AddStep(sb, Kind::Group, static_cast<uint32_t>(m_parts[i].level));
-          m_parts.resize(pb);
+          for (std::size_t i = pb; i < parts.size();) {
+            uint32_t w = parts[i];
+            if (w & 1) {
+              AddGroup(f, w >> 1);
+              ++i;
+            } else {
+              i += 1 + Words(w >> 1);
+            }
+          }
+          parts.resize(pb);
           return true;
         }
         if (c == '(') {
+          if (p > from) {
+            parts.push_back(static_cast<uint32_t>(p - from) << 1);
+            AppendBytes(parts, from, static_cast<std::size_t>(p - from));
+            ++count;
+          }
           ++p;
-          if (!text.empty()) m_parts.push_back({std::move(text), -1});
-          text.clear();
-          int32_t level = static_cast<int32_t>(Group(p, end, depth));
-          m_parts.push_back({std::string(), level});
+          parts.push_back(Group(p, end, depth) << 1 | 1);
+          ++count;
+          from = p;
           continue;
         }
-        std::size_t n = CharLength(p, end, m_e.m_charset);
-        text.append(p, n);
-        p += n;
+        p += CharLength(p, end, m_charset);
       }
       uint32_t slot;
-      if (m_parts.size() == pb) {
-        slot = AddStep(sb, Kind::Variable, Text(std::move(text)));
+      std::size_t n = static_cast<std::size_t>(p - from);
+      if (count == 0) {
+        slot = AddStep(f, K_VAR, n);
+        AppendBytes(m_s.steps, from, n);
       } else {
-        if (!text.empty()) m_parts.push_back({std::move(text), -1});
-        slot = AddStep(sb, Kind::Name, m_e.m_parts.size(), m_parts.size() - pb);
-        for (std::size_t i = pb; i < m_parts.size(); ++i)
-          Text(std::move(m_parts[i].text), m_parts[i].level);
-        m_parts.resize(pb);
+        if (n > 0) {
+          parts.push_back(static_cast<uint32_t>(n) << 1);
+          AppendBytes(parts, from, n);
+          ++count;
+        }
+        slot = AddStep(f, K_NAME, count);
+        m_s.steps.insert(m_s.steps.end(), parts.begin() + static_cast<std::ptrdiff_t>(pb),
+                         parts.end());
+        parts.resize(pb);
       }
-      if (!operandAllowed()) return true;
-      m_tokens.push_back({OP_NONE, slot});
+      if (!OperandAllowed(f)) return true;
+      tokens.push_back({OP_NONE, slot});
     }
   }
   return false;
 }
 
-void CExpression::CCompiler::Finish(Level& lv, std::size_t tb) {
+bool CExpression::CCompiler::Finish(std::size_t tb) {
   // Only operand (operator operand)* reduces: then every sweep finds an
   // operand on both sides of each of its operators.
-  std::size_t n = m_tokens.size() - tb;
-  if (n % 2 == 0) return;
+  std::vector<Token>& tokens = m_s.tokens;
+  std::size_t n = tokens.size() - tb;
+  if (n % 2 == 0) return false;
+  if (n == 1) return tokens[tb].op == OP_NONE;
+  if (n == 3 && tokens[tb].op == OP_NONE && tokens[tb + 1].op != OP_NONE &&
+      tokens[tb + 2].op == OP_NONE) { // the usual "a op b"
+    m_s.reductions.insert(m_s.reductions.end(),
+                          {tokens[tb + 1].op, tokens[tb].slot, tokens[tb + 2].slot});
+    return true;
+  }
   unsigned passes = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    Op op = m_tokens[tb + i].op;
-    if ((op == OP_NONE) != (i % 2 == 0)) return;
+    Op op = tokens[tb + i].op;
+    if ((op == OP_NONE) != (i % 2 == 0)) return false;
     passes |= 1u << kPass[op];
   }
-  lv.reduction = static_cast<uint32_t>(m_e.m_reductions.size());
   for (int pass = 1; pass <= 6; ++pass) {
     if (!(passes & 1u << pass)) continue;
     std::size_t w = tb;
-    for (std::size_t r = tb; r < m_tokens.size(); ++r) {
-      Token t = m_tokens[r];
+    for (std::size_t r = tb; r < tokens.size(); ++r) {
+      Token t = tokens[r];
       if (t.op == OP_NONE || kPass[t.op] != pass) {
-        m_tokens[w++] = t;
+        tokens[w++] = t;
         continue;
       }
-      m_e.m_reductions.push_back({t.op, m_tokens[w - 1].slot, m_tokens[r + 1].slot});
+      m_s.reductions.insert(m_s.reductions.end(), {t.op, tokens[w - 1].slot, tokens[r + 1].slot});
       ++r;
     }
-    m_tokens.resize(w);
+    tokens.resize(w);
   }
-  lv.reductions = static_cast<uint32_t>(m_e.m_reductions.size() - lv.reduction);
-  lv.valid = true;
+  return true;
 }
 
 void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
                           ScriptCharset cs) {
-  m_quotes = quotes;
+  if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
   m_charset = cs;
-  m_levels.assign(1, Level());
-  m_steps.clear();
-  m_reductions.clear();
-  m_constants.clear();
-  m_parts.clear();
+  CCompiler compiler(quotes, cs);
   const char* p = text.data();
-  CCompiler(*this).CompileLevel(p, p + text.size(), 0, 0, true);
+  bool failed;
+  uint32_t root = compiler.CompileLevel(p, p + text.size(), 0, true, failed);
+  std::vector<uint32_t>& code = compiler.Code();
+  code[0] = root;
+  uint32_t size = static_cast<uint32_t>(code.size());
+  if (size > (m_heap ? m_capacity : kSmall)) {
+    m_heap = std::make_unique_for_overwrite<uint32_t[]>(size);
+    m_capacity = size;
+  }
+  std::memcpy(Code(), code.data(), size * sizeof(uint32_t));
 }
 
 bool CExpression::Fits(const CCompute& store) const {
-  return !m_levels.empty() && m_quotes == store.Quotes() && m_charset == store.GetCharset();
+  return m_quotes && *m_quotes == store.Quotes() && m_charset == store.GetCharset();
 }
 
 namespace {
 
-// An operand while its level is evaluated: a variable's or constant's
-// value, a value made by the evaluation, or nothing after a failure.
+// An operand while its level is evaluated: a variable's value, a value
+// made by the evaluation, or nothing after a failure.
 struct Slot {
   const CVariant* ref = nullptr;
   bool made = false; // the value is temp
@@ -366,13 +467,19 @@ struct Slot {
     temp.SetString(std::move(s));
     made = true;
   }
+  void Set(std::string_view s) {
+    temp.AssignString(s);
+    made = true;
+  }
 };
 
-// The slots of the levels being evaluated, innermost on top; kept between
-// evaluations so that their texts keep their buffers.
+// The slots of the levels being evaluated, innermost on top, and the
+// names being computed, innermost at the end; kept between evaluations so
+// that their texts keep their buffers.
 struct Scratch {
   std::vector<Slot> slots;
   std::size_t top = 0;
+  std::string names;
   bool large = false; // a slot may hold a text worth freeing
 };
 
@@ -386,7 +493,7 @@ thread_local Scratch t_scratch;
 class CExpression::CRunner {
 public:
   CRunner(const CExpression& e, CCompute& store)
-      : m_e(e), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
+      : m_code(e.Code()), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
         m_base(m_scratch.top) {}
   ~CRunner() {
     m_scratch.top = m_base;
@@ -395,6 +502,7 @@ public:
         CVariant empty; // takes the buffer away with it
         std::swap(slot.temp, empty);
       }
+      std::string().swap(m_scratch.names);
       m_scratch.large = false;
     }
   }
@@ -402,7 +510,7 @@ public:
   // Evaluates the whole text; its value, or null when it fails.
   const CVariant* Run() {
     std::size_t dst = Push(1);
-    return RunLevel(0, dst) ? m_slots[dst].Value() : nullptr;
+    return RunLevel(m_code[0], dst) ? m_slots[dst].Value() : nullptr;
   }
 
 private:
@@ -413,61 +521,74 @@ private:
     if (m_slots.size() < m_scratch.top) m_slots.resize(m_scratch.top);
     return first;
   }
-  // Evaluates level index into slot dst; false when it fails.
-  bool RunLevel(uint32_t index, std::size_t dst);
+  // Evaluates the level at offset into slot dst; false when it fails.
+  bool RunLevel(uint32_t offset, std::size_t dst);
   // The variable's value, creating it as 0 when missing.
-  const CVariant* Lookup(const std::string& name);
+  const CVariant* Lookup(std::string_view name);
   // Slot l = l op r; false on a division by zero.
-  bool Apply(uint8_t op, Slot& l, const Slot& r);
+  bool Apply(uint32_t op, Slot& l, const Slot& r);
 
-  const CExpression& m_e;
+  const uint32_t* m_code;
   CCompute& m_store;
   Scratch& m_scratch;
   std::vector<Slot>& m_slots;
   std::size_t m_base;
 };
 
-const CVariant* CExpression::CRunner::Lookup(const std::string& name) {
-  if (const CVariant* v = m_store.Find(name)) return v;
-  m_store.SetInt(name, 0);
-  return m_store.Find(name);
+const CVariant* CExpression::CRunner::Lookup(std::string_view name) {
+  if (const CVariant* v = m_store.FindName(name)) return v;
+  m_store.SetInt(std::string(name), 0);
+  return m_store.FindName(name);
 }
 
-bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
-  const CExpression::Level& lv = m_e.m_levels[index];
+bool CExpression::CRunner::RunLevel(uint32_t offset, std::size_t dst) {
+  const uint32_t* c = m_code + offset;
+  uint32_t steps = c[0], reductions = c[1] >> 1;
+  bool ok = c[1] & 1;
+  c += 2;
   std::size_t top = m_scratch.top;
-  std::size_t base = Push(lv.steps);
+  std::size_t base = Push(steps);
   // Slots are reached by index: inner levels may move them.
-  for (std::size_t k = 0; k < lv.steps; ++k) {
-    const Step& step = m_e.m_steps[lv.step + k];
-    std::size_t slot = base + k;
-    switch (step.kind) {
-    case Kind::Constant: m_slots[slot].Set(&m_e.m_constants[step.index]); break;
-    case Kind::Variable: m_slots[slot].Set(Lookup(m_e.m_parts[step.index].text)); break;
-    case Kind::Group: RunLevel(step.index, slot); break;
-    case Kind::Name: {
-      std::string name;
+  for (std::size_t slot = base; slot < base + steps; ++slot) {
+    uint32_t head = *c++;
+    uint32_t n = head >> 3;
+    switch (head & 7) {
+    case K_INT: m_slots[slot].Set(static_cast<int32_t>(*c++)); break;
+    case K_TEXT:
+      m_slots[slot].Set(Bytes(c, n));
+      if (n > kKeptText) m_scratch.large = true;
+      c += Words(n);
+      break;
+    case K_VAR:
+      m_slots[slot].Set(Lookup(Bytes(c, n)));
+      c += Words(n);
+      break;
+    case K_GROUP: RunLevel(*c++, slot); break;
+    default: { // K_NAME
+      std::string& names = m_scratch.names;
+      std::size_t from = names.size();
       bool bad = false;
-      for (uint32_t i = 0; i < step.count; ++i) {
-        const Part& part = m_e.m_parts[step.index + i];
-        if (part.level < 0)
-          name += part.text;
-        else if (RunLevel(static_cast<uint32_t>(part.level), slot))
-          name += m_slots[slot].Value()->GetString();
-        else
+      for (uint32_t i = 0; i < n; ++i) {
+        uint32_t w = *c++;
+        if (!(w & 1)) {
+          names.append(Bytes(c, w >> 1));
+          c += Words(w >> 1);
+        } else if (RunLevel(w >> 1, slot)) {
+          names += m_slots[slot].Value()->GetString();
+        } else {
           bad = true;
+        }
       }
-      m_slots[slot].Set(bad ? nullptr : Lookup(name));
+      if (names.size() > kKeptText) m_scratch.large = true;
+      m_slots[slot].Set(bad ? nullptr : Lookup(std::string_view(names).substr(from)));
+      names.resize(from);
       break;
     }
     }
   }
-  bool ok = lv.valid;
-  for (std::size_t k = 0; ok && k < lv.steps; ++k) ok = m_slots[base + k].Value() != nullptr;
-  for (std::size_t i = 0; ok && i < lv.reductions; ++i) {
-    const Reduction& r = m_e.m_reductions[lv.reduction + i];
-    ok = Apply(r.op, m_slots[base + r.left], m_slots[base + r.right]);
-  }
+  for (std::size_t k = 0; ok && k < steps; ++k) ok = m_slots[base + k].Value() != nullptr;
+  for (uint32_t i = 0; ok && i < reductions; ++i, c += 3)
+    ok = Apply(c[0], m_slots[base + c[1]], m_slots[base + c[2]]);
   Slot& out = m_slots[dst];
   if (!ok) {
     out.Set(nullptr);
@@ -483,7 +604,7 @@ bool CExpression::CRunner::RunLevel(uint32_t index, std::size_t dst) {
   return ok;
 }
 
-bool CExpression::CRunner::Apply(uint8_t op, Slot& ls, const Slot& rs) {
+bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
   const CVariant& l = *ls.Value();
   const CVariant& r = *rs.Value();
   if (op == OP_ADD) {
@@ -529,7 +650,7 @@ bool CExpression::CRunner::Apply(uint8_t op, Slot& ls, const Slot& rs) {
 
 void CExpression::Evaluate(CCompute& store, std::string& out) const {
   out.clear();
-  if (m_levels.empty()) return;
+  if (!m_quotes) return;
   CRunner runner(*this, store);
   const CVariant* v = runner.Run();
   if (!v) return;

@@ -9,9 +9,9 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvanta {
 
@@ -25,7 +25,8 @@ public:
     Compile(text, quotes, cs);
   }
 
-  // Reads text anew, keeping the buffers this object already has.
+  // Reads text anew; allocates only when the code outgrows this object's
+  // room, and then exactly the words it needs.
   void Compile(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
 
   // True when compiled with the store's quote set and charset.
@@ -37,44 +38,29 @@ private:
   class CCompiler;
   class CRunner;
 
-  enum class Kind : uint8_t {
-    Constant, // m_constants[index]
-    Variable, // the variable named m_parts[index].text
-    Name,     // the variable named by m_parts[index, index + count)
-    Group,    // the value of m_levels[index]
-  };
-  // One operand, resolved in text order; operand k of a level is slot k.
-  struct Step {
-    Kind kind;
-    uint32_t index;
-    uint32_t count;
-  };
-  // A piece of a name: text, or the text of a level's value.
-  struct Part {
-    std::string text;
-    int32_t level; // -1 for text
-  };
-  // slot left = slot left <op> slot right.
-  struct Reduction {
-    uint8_t op;
-    uint32_t left, right;
-  };
-  // One parenthesised level: its operands and, in the order they apply,
-  // its reductions. Invalid when it cannot reduce to a value (malformed,
-  // or its reading stopped at an error); its operands are resolved all
-  // the same.
-  struct Level {
-    uint32_t step = 0, steps = 0;           // m_steps[step, step + steps)
-    uint32_t reduction = 0, reductions = 0; // m_reductions[...]
-    bool valid = false;
-  };
+  // The code, in 32-bit words: [0] is the offset of the whole text's
+  // level. A level is its operand count, its reduction count << 1 | valid
+  // (it can reduce to a value: well formed, and its reading did not stop
+  // at an error; its operands are resolved all the same), its operands in
+  // text order, then its reductions in the order they apply as
+  // {op, left slot, right slot}; operand k of a level is slot k. An
+  // operand is a word kind | n << 3 with what follows it:
+  //   Int:   the value
+  //   Text:  n bytes of a literal, in whole words
+  //   Var:   n bytes of a variable name, in whole words
+  //   Group: the offset of the level whose value it is
+  //   Name:  n parts of a variable name computed by the evaluation, each a
+  //          word text | n << 1 followed by n bytes, or group | offset << 1
+  // The common shapes ("$name", "$a op b") fit in m_small; longer code
+  // goes to m_heap, which later compilations reuse while it has room.
+  static constexpr uint32_t kSmall = 12;
+  const uint32_t* Code() const { return m_heap ? m_heap.get() : m_small; }
+  uint32_t* Code() { return m_heap ? m_heap.get() : m_small; }
 
-  std::vector<Level> m_levels; // [0] is the whole text
-  std::vector<Step> m_steps;
-  std::vector<Reduction> m_reductions;
-  std::vector<CVariant> m_constants;
-  std::vector<Part> m_parts;
-  std::bitset<256> m_quotes;
+  uint32_t m_small[kSmall];
+  std::unique_ptr<uint32_t[]> m_heap;
+  const std::bitset<256>* m_quotes = nullptr; // interned; null before Compile
+  uint32_t m_capacity = 0;                    // of m_heap
   ScriptCharset m_charset = ShiftJis;
 };
 

@@ -14,6 +14,12 @@ CVariant* COrvantaVariables::Find(const std::string& name) {
   return CVariables::Find(name);
 }
 
+CVariant* COrvantaVariables::FindName(std::string_view name) {
+  if (!m_scopes.empty())
+    if (CVariant* v = m_scopes.back()->CVariables::FindName(name)) return v;
+  return CVariables::FindName(name);
+}
+
 int32_t COrvantaVariables::GetInt(const std::string& name) {
   const CVariant* v = Find(name);
   return v ? v->GetInt() : 0;

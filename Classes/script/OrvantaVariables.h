@@ -25,6 +25,7 @@ public:
 
   // Lookups see the innermost local scope first, then the global store.
   CVariant* Find(const std::string& name) override;
+  CVariant* FindName(std::string_view name) override;
   int32_t GetInt(const std::string& name) override;
   std::string GetString(const std::string& name) override;
   // Writes go to the global store, never to a local scope. Writing the

@@ -8,6 +8,11 @@ CVariant* CVariables::Find(const std::string& name) {
   return it == m_vars.end() ? nullptr : &it->second;
 }
 
+CVariant* CVariables::FindName(std::string_view name) {
+  auto it = m_vars.find(name);
+  return it == m_vars.end() ? nullptr : &it->second;
+}
+
 int32_t CVariables::GetInt(const std::string& name) {
   const CVariant* v = Find(name);
   return v ? v->GetInt() : 0;

@@ -3,20 +3,28 @@
 
 #include "script/Variant.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace orvanta {
 
 class CVariables {
 public:
-  using Map = std::unordered_map<std::string, CVariant>;
+  // Looked up by any text without making a std::string of it.
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  using Map = std::unordered_map<std::string, CVariant, Hash, std::equal_to<>>;
 
   CVariables() : m_vars(11) {}
   virtual ~CVariables() = default;
 
   // The variable's value, or null when it does not exist.
   virtual CVariant* Find(const std::string& name);
+  // The same for a name that is not a std::string.
+  virtual CVariant* FindName(std::string_view name);
   // 0 or "" when the variable does not exist; neither creates it.
   virtual int32_t GetInt(const std::string& name);
   virtual std::string GetString(const std::string& name);

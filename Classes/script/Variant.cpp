@@ -20,6 +20,13 @@ static int DigitValue(unsigned char c) {
 
 int32_t StringToInt(const std::string& s) {
   const char* p = s.c_str();
+  if (*p >= '1' && *p <= '9') { // up to 9 digits alone: the usual case
+    uint32_t v = 0;
+    int i = 0;
+    for (; i < 9 && p[i] >= '0' && p[i] <= '9'; ++i)
+      v = v * 10 + static_cast<uint32_t>(p[i] - '0');
+    if (p[i] < '0' || p[i] > '9') return static_cast<int32_t>(v);
+  }
   unsigned base = 10;
   bool neg = false;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
@@ -71,6 +78,12 @@ void CVariant::SetString(std::string s) {
   m_isText = true;
   m_cacheValid = false;
   m_text = std::move(s);
+}
+
+void CVariant::AssignString(std::string_view s) {
+  m_isText = true;
+  m_cacheValid = false;
+  m_text.assign(s);
 }
 
 void CVariant::SetInt(int32_t v) {

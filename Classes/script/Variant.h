@@ -17,6 +17,8 @@ public:
   const std::string& GetString() const;
   int32_t GetInt() const;
   void SetString(std::string s);
+  // SetString keeping this value's text buffer.
+  void AssignString(std::string_view s);
   void SetInt(int32_t v);
   bool IsString() const { return m_isText; }
   // An integer; or a text "0x"/"0X" followed only by hex digits; or one

@@ -14,8 +14,8 @@ using namespace orvanta;
 
 namespace {
 
-void Fill(COrvantaVariables& v, ScriptCharset cs) {
-  v.AddQuote('\'');
+void Fill(COrvantaVariables& v, ScriptCharset cs, unsigned char quote) {
+  v.AddQuote(quote);
   v.SetCharset(cs);
   v.SetInt("i", 2);
   v.SetInt("min", INT32_MIN);
@@ -47,11 +47,12 @@ std::map<std::string, std::string> Snapshot(COrvantaVariables& v) {
 
 // Evaluates param twice on fresh stores three ways: one CParameterExpression
 // built once, EvaluateParameter, and the reference evaluator.
-void ExpectSame(const std::string& param, ScriptCharset cs = ShiftJis) {
+void ExpectSame(const std::string& param, ScriptCharset cs = ShiftJis,
+                unsigned char quote = '\'') {
   COrvantaVariables compiled, direct, oracle;
-  Fill(compiled, cs);
-  Fill(direct, cs);
-  Fill(oracle, cs);
+  Fill(compiled, cs, quote);
+  Fill(direct, cs, quote);
+  Fill(oracle, cs, quote);
   CParameterExpression expr(param);
   for (int round = 0; round < 2; ++round) {
     std::string want = reference::EvaluateParameter(oracle, param);
@@ -107,6 +108,17 @@ TEST(CompiledExpression, MatchesTheReferenceOnNesting) {
   std::string names = "$";
   for (int k = 0; k < 300; ++k) names += "n" + std::to_string(k) + "(";
   ExpectSame(names);
+}
+
+// A quote byte that is also the second byte of a double-byte character
+// does not close a literal inside that character.
+TEST(CompiledExpression, MatchesTheReferenceWithQuotesInsideCharacters) {
+  const char* cases[] = {"$|\x83|a|+1", "$|\x83||", "$|ab|+|\x83\x7C|", "$x\x83|y",
+                         "$|a\\|b|+i", "$|\x83|"};
+  for (const char* c : cases) {
+    ExpectSame(c, ShiftJis, '|');
+    ExpectSame(c, Utf8, '|');
+  }
 }
 
 // Random sequences of pieces that meet every rule of the tokeniser.
@@ -171,10 +183,12 @@ TEST(CompiledExpression, LongTextsAcrossEvaluations) {
     v->AddQuote('\'');
     v->SetString("big", std::string(3000, 'x'));
   }
-  const char* params[] = {"$big + big", "$(big + 'y') + (1 + 'z')", "$'a' + 1", "$big + 1",
-                          "$2 + 3", "$'s' + (big + big) + 't'"};
+  const std::string params[] = {"$big + big", "$(big + 'y') + (1 + 'z')", "$'a' + 1", "$big + 1",
+                                "$2 + 3", "$'s' + (big + big) + 't'",
+                                "$'" + std::string(2000, 'q') + "' + 1", "$big.(big) + 1",
+                                "$'a' + (x.(big) + 'b')"};
   for (int round = 0; round < 2; ++round)
-    for (const char* p : params)
+    for (const std::string& p : params)
       EXPECT_EQ(CParameterExpression(p).Evaluate(vars), reference::EvaluateParameter(oracle, p))
           << p;
 }
