@@ -52,6 +52,8 @@ public:
 
     // previous := current; current := s. None of SetState's actions.
     void Set(int32_t s) { previous = state; state = s; }
+    // As *this = CCaret(f, i), keeping the buffers it holds.
+    void Reset(std::string f, int32_t i);
 
     void Save(CSerializer& out) const override;
     void Load(CSerializer& in) override;
@@ -82,7 +84,7 @@ public:
   }
 
   virtual CCaret& Caret() = 0;
-  virtual const std::deque<CCaret>& CallStack() const = 0;
+  virtual const std::vector<CCaret>& CallStack() const = 0;
   // Enters state s with the actions that belong to it.
   virtual void SetState(int32_t s) = 0;
   // The time of the current frame (ms).

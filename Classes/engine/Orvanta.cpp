@@ -165,7 +165,7 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
     }
     if (value.empty() || value[0] != '$') continue;
     if (loaded)
-      value = loaded->script->Expression(index, pos - 1).Evaluate(*m_variables);
+      loaded->script->Expression(index, pos - 1).Evaluate(*m_variables, value);
     else
       value = EvaluateParameter(*m_variables, value);
     if (shownKey) {
@@ -225,14 +225,16 @@ bool COrvanta::Jump(std::string file, const std::string& label) {
     if (it == script->Labels().end()) return true;
     index = it->second;
   }
-  m_caret = CCaret(std::move(file), index);
+  m_caret.Reset(std::move(file), index);
   HideClickGlyph();
   return false;
 }
 
+// The caret moves onto the stack; Jump sets every member of the new one.
 bool COrvanta::Call(const std::string& file, const std::string& label) {
-  m_callStack.push_back(m_caret);
-  if (Jump(file, label)) {
+  m_callStack.push_back(std::move(m_caret));
+  if (Jump(file.empty() ? m_callStack.back().file : file, label)) {
+    m_caret = std::move(m_callStack.back());
     m_callStack.pop_back();
     return true;
   }

@@ -141,7 +141,7 @@ public:
 
   const CCaret& Caret() const { return m_caret; }
   CCaret& Caret() override { return m_caret; }
-  const std::deque<CCaret>& CallStack() const override { return m_callStack; }
+  const std::vector<CCaret>& CallStack() const override { return m_callStack; }
   int32_t State() const { return m_caret.state; }
   uint32_t FrameTime() const override { return m_frameTime; }
   std::vector<std::string>& MacroFiles() override { return m_macroFiles; }
@@ -179,8 +179,6 @@ private:
   bool RunPass();
   bool CheckWait();
   bool OtherWaitPass();
-  // Records the block at the caret before it runs.
-  void TrackAlreadyRead(const CScriptBlock& block) { m_modes.TrackAlreadyRead(block); }
 
   std::unordered_map<std::string, TagHandler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;
@@ -192,11 +190,10 @@ private:
   mutable std::string m_lastLoadedName;
   std::vector<std::unique_ptr<CScriptBlock>> m_scratch; // one per nesting depth
   std::size_t m_depth = 0;                  // handlers running from stored blocks
-  std::string m_passFile;                   // RunPass: the file of the block it runs
   std::shared_ptr<const CIni> m_tagIni;
   std::vector<std::string> m_macroFiles;
   CCaret m_caret;
-  std::deque<CCaret> m_callStack;
+  std::vector<CCaret> m_callStack;
   uint32_t m_frameTime = 0;
 
   CInput& m_input;
