@@ -24,6 +24,11 @@ class CStage;
 // The parameter's value, or def when absent.
 std::string Param(const CScriptBlock& b, const char* key, const std::string& def = {});
 inline bool Has(const CScriptBlock& b, const char* key) { return b.parameters.count(key) != 0; }
+// The parameter's value without a copy, empty when absent.
+inline std::string_view ParamView(const CScriptBlock& b, std::string_view key) {
+  auto it = b.parameters.find(key);
+  return it == b.parameters.end() ? std::string_view() : std::string_view(it->second);
+}
 
 class IEngineCore : public CVarTag::IHost {
 public:

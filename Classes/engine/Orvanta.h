@@ -170,6 +170,10 @@ private:
   // Evaluates the '$' parameters (those of block index of a loaded script
   // through the script's kept expressions), traces, and calls the handler.
   void RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded, std::size_t index);
+  // Evaluates value, at position pos of that block, when it starts with '$'.
+  void Evaluate(std::string& value, const SLoadedScript* loaded, std::size_t index, std::size_t pos);
+  // The same for every parameter, logging the block with its values.
+  void EvaluateTraced(CScriptBlock& block, const SLoadedScript* loaded, std::size_t index);
   // The block the loop executes at the current nesting depth.
   CScriptBlock& Scratch();
   void CallMacro(const CScriptBlock& block);
