@@ -21,11 +21,24 @@ const char kDesktopTooSmall[] = "デスクトップ解像度が不足してい�
 constexpr uint32_t kSizingStyles = WS_THICKFRAME | WS_MAXIMIZEBOX;
 constexpr uintptr_t VK_RETURN = 13, VK_F4 = 115;
 
+bool g_keepEngine = false;
+// An engine kept for the end of the process, still reachable from here.
+COrvanta* g_keptEngine = nullptr;
+
 } // namespace
 
 CMainWindow::CMainWindow() = default;
 
+void CMainWindow::KeepEngineAtExit(bool keep) { g_keepEngine = keep; }
+
+// A kept engine owns nothing that must be released before the process
+// ends; only tweens call back into it, and they go as its destructor would
+// send them.
 CMainWindow::~CMainWindow() {
+  if (g_keepEngine && m_engine) {
+    CTweenRegistry::Instance().Clear();
+    g_keptEngine = m_engine.release();
+  }
   m_engine.reset();
   Destroy();
 }

@@ -20,8 +20,13 @@ class IRenderWindow;
 class CMainWindow : public CGameApplication, public CGameWindow {
 public:
   CMainWindow();
-  // Deletes the engine, then the window.
+  // Deletes the engine (or abandons it, see KeepEngineAtExit), then the
+  // window.
   ~CMainWindow() override;
+  // The program is about to end: the engine is left to the end of the
+  // process instead of being freed piece by piece (its loaded scripts can
+  // hold a great many small records). Off by default; tests leave it off.
+  static void KeepEngineAtExit(bool keep);
 
   // Creates the window, the input object and the engine, and starts the
   // boot script. True on failure.

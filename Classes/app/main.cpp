@@ -2,6 +2,7 @@
 #include "app/Boot.h"
 #include "app/DynamicVariables.h"
 #include "app/Launcher.h"
+#include "app/MainWindow.h"
 #include "app/ScriptTools.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     if (p.is_relative()) shot.file = (std::filesystem::path(startFolder) / p).string();
   }
 
+  // Memory left to the end of the process would hide real leaks from the
+  // leak checker of a sanitized build.
+#if !defined(__SANITIZE_ADDRESS__)
+  CMainWindow::KeepEngineAtExit(true);
+#endif
   BootResult boot = Boot({program, game, options.commandLine});
   int status = boot.exitCode;
   if (!boot.exit) {

@@ -10,6 +10,23 @@ enum : uint32_t {
 };
 } // namespace
 
+// Every member back to its start value.
+void IEngineCore::CCaret::Reset(std::string f, int32_t i) {
+  file = std::move(f);
+  index = i;
+  waitDeadline = 0;
+  appearWait = vanishWait = soundWait = 0;
+  waitedSound = 0;
+  layerWait = 0;
+  waitedLayer.clear();
+  pending.clear();
+  glyphSuppressed = 0;
+  stored.command.clear();
+  stored.parameters.clear();
+  stored.line = 0;
+  state = previous = STATUS_RUNNING;
+}
+
 // A timed or appear/vanish wait is not resumed after loading: it is saved
 // as running. The states that other objects end (transitions, hiding,
 // backlog, video, HTTP, dialogs) are saved as the state they interrupted.

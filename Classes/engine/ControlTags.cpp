@@ -89,8 +89,9 @@ void CControlTags::JumpTarget(const CScriptBlock& b) {
   // A block compiled without a target (a structure left open at the end
   // of its file) continues after the last block instead of at the first.
   IEngineCore::CCaret& caret = m_core.Caret();
-  if (Has(b, kIndexParameter.data())) {
-    caret.index = Atoi(Param(b, kIndexParameter.data()));
+  auto it = b.parameters.find(kIndexParameter);
+  if (it != b.parameters.end()) {
+    caret.index = Atoi(it->second);
     return;
   }
   const IEngineCore::BlockList* blocks = m_core.Blocks(caret.file);
@@ -98,7 +99,7 @@ void CControlTags::JumpTarget(const CScriptBlock& b) {
 }
 
 void CControlTags::TagIf(CScriptBlock& b, bool) {
-  if (!IsTrueCondition(Param(b, "estimate"))) JumpTarget(b);
+  if (!IsTrueCondition(ParamView(b, "estimate"))) JumpTarget(b);
 }
 
 void CControlTags::TagGoto(CScriptBlock& b, bool) { JumpTarget(b); }

@@ -24,6 +24,11 @@ class CStage;
 // The parameter's value, or def when absent.
 std::string Param(const CScriptBlock& b, const char* key, const std::string& def = {});
 inline bool Has(const CScriptBlock& b, const char* key) { return b.parameters.count(key) != 0; }
+// The parameter's value without a copy, empty when absent.
+inline std::string_view ParamView(const CScriptBlock& b, std::string_view key) {
+  auto it = b.parameters.find(key);
+  return it == b.parameters.end() ? std::string_view() : std::string_view(it->second);
+}
 
 class IEngineCore : public CVarTag::IHost {
 public:
@@ -52,6 +57,8 @@ public:
 
     // previous := current; current := s. None of SetState's actions.
     void Set(int32_t s) { previous = state; state = s; }
+    // As *this = CCaret(f, i), keeping the buffers it holds.
+    void Reset(std::string f, int32_t i);
 
     void Save(CSerializer& out) const override;
     void Load(CSerializer& in) override;
@@ -82,7 +89,7 @@ public:
   }
 
   virtual CCaret& Caret() = 0;
-  virtual const std::deque<CCaret>& CallStack() const = 0;
+  virtual const std::vector<CCaret>& CallStack() const = 0;
   // Enters state s with the actions that belong to it.
   virtual void SetState(int32_t s) = 0;
   // The time of the current frame (ms).

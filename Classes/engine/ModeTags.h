@@ -27,8 +27,30 @@ public:
     std::string layer;
   };
 
-  // Block indexes ever executed, by file.
-  using AlreadyReadTable = std::map<std::string, std::set<int32_t>>;
+  // Block indexes ever executed, by file: a bit per index. The record of
+  // the file marked last is cached, as runs stay in one file for long.
+  class CAlreadyRead {
+  public:
+    using Bits = std::vector<uint64_t>;
+
+    CAlreadyRead() = default;
+    // A copy keeps the records, not the cache into the original.
+    CAlreadyRead(const CAlreadyRead& other) : m_files(other.m_files) {}
+    CAlreadyRead& operator=(const CAlreadyRead& other);
+
+    // Records block index (>= 0) of file; true when it was recorded before.
+    bool Mark(const std::string& file, int32_t index);
+    bool Has(const std::string& file, int32_t index) const;
+    // The recorded indexes of file, ascending.
+    std::vector<int32_t> Indexes(const std::string& file) const;
+    // The files with a record, each bit i of word i / 64 standing for index i.
+    const std::map<std::string, Bits>& Files() const { return m_files; }
+
+  private:
+    std::map<std::string, Bits> m_files;
+    const std::string* m_lastFile = nullptr; // key of m_last
+    Bits* m_last = nullptr;
+  };
 
   // What a save slot keeps (the already-read table goes to the global file).
   struct CState {
@@ -39,7 +61,7 @@ public:
     std::vector<std::string> syncse;     // effects that hold the auto-mode deadline
     std::map<std::string, CIconInfo> icons; // by message layer
     uint8_t alreadyReadTracking = 1;
-    AlreadyReadTable alreadyRead;
+    CAlreadyRead alreadyRead;
     uint8_t alreadyReadMirror = 0;       // last value of s.status.alreadyread
     uint8_t hideAllowed = 0;
     std::set<std::string> windowSet;     // layers faded out while hidden
@@ -65,10 +87,12 @@ public:
   bool StopByClick() const { return m_state.stopByClick; }
   bool StopByStop() const { return m_state.stopByStop; }
 
-  // Records the block at the caret before it runs (AlreadyRead.cpp).
-  void TrackAlreadyRead(const CScriptBlock& block);
-  const AlreadyReadTable& AlreadyRead() const { return m_state.alreadyRead; }
-  AlreadyReadTable& AlreadyRead() { return m_state.alreadyRead; }
+  // Records the block at the caret before it runs (AlreadyRead.cpp). True
+  // when a mode handler it ran moved the caret or queued blocks: the block
+  // is then not to run.
+  bool TrackAlreadyRead(const CScriptBlock& block);
+  const CAlreadyRead& AlreadyRead() const { return m_state.alreadyRead; }
+  CAlreadyRead& AlreadyRead() { return m_state.alreadyRead; }
 
   // exec command=hide: the next wait checks hide.
   void RequestHide() { m_hideRequest = 1; }

@@ -146,15 +146,21 @@ CScriptBlock& COrvanta::Scratch() {
   return *m_scratch[m_depth];
 }
 
-void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded,
-                        std::size_t index) {
-  if (block.command.empty()) return;
-  bool trace = m_debugMode != 0 && m_debugLevel >= 3 && !internal && block.command[0] != '\v';
+void COrvanta::Evaluate(std::string& value, const SLoadedScript* loaded, std::size_t index,
+                        std::size_t pos) {
+  if (value.empty() || value[0] != '$') return;
+  if (loaded)
+    loaded->script->Expression(index, pos).Evaluate(*m_variables, value);
+  else
+    value = EvaluateParameter(*m_variables, value);
+}
+
+// The trace line shows each value as written, then what it evaluated to.
+void COrvanta::EvaluateTraced(CScriptBlock& block, const SLoadedScript* loaded, std::size_t index) {
   std::string shown;
   std::size_t pos = 0;
   for (auto& [key, value] : block.parameters) {
-    ++pos;
-    bool shownKey = trace && (key.empty() || key[0] != '\v');
+    bool shownKey = key.empty() || key[0] != '\v';
     bool secret = shownKey && IsSecret(key);
     if (shownKey) {
       shown += ' ';
@@ -163,22 +169,28 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
       shown += secret ? "***" : value;
       shown += '"';
     }
-    if (value.empty() || value[0] != '$') continue;
-    if (loaded)
-      value = loaded->script->Expression(index, pos - 1).Evaluate(*m_variables);
-    else
-      value = EvaluateParameter(*m_variables, value);
-    if (shownKey) {
+    bool evaluated = !value.empty() && value[0] == '$';
+    Evaluate(value, loaded, index, pos++);
+    if (shownKey && evaluated) {
       shown += '(';
       shown += secret ? "***" : value;
       shown += ')';
     }
   }
-  if (trace) {
-    if (block.line < 1)
-      Log(3, "%s%s", block.command.c_str(), shown.c_str());
-    else
-      Log(3, "%s(%d): %s%s", m_caret.file.c_str(), block.line, block.command.c_str(), shown.c_str());
+  if (block.line < 1)
+    Log(3, "%s%s", block.command.c_str(), shown.c_str());
+  else
+    Log(3, "%s(%d): %s%s", m_caret.file.c_str(), block.line, block.command.c_str(), shown.c_str());
+}
+
+void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded,
+                        std::size_t index) {
+  if (block.command.empty()) return;
+  if (m_debugMode != 0 && m_debugLevel >= 3 && !internal && block.command[0] != '\v') {
+    EvaluateTraced(block, loaded, index);
+  } else {
+    std::size_t pos = 0;
+    for (auto& [key, value] : block.parameters) Evaluate(value, loaded, index, pos++);
   }
   const TagHandler* handler = nullptr;
   const TagHandler** cached = nullptr;
@@ -225,14 +237,16 @@ bool COrvanta::Jump(std::string file, const std::string& label) {
     if (it == script->Labels().end()) return true;
     index = it->second;
   }
-  m_caret = CCaret(std::move(file), index);
+  m_caret.Reset(std::move(file), index);
   HideClickGlyph();
   return false;
 }
 
+// The caret moves onto the stack; Jump sets every member of the new one.
 bool COrvanta::Call(const std::string& file, const std::string& label) {
-  m_callStack.push_back(m_caret);
-  if (Jump(file, label)) {
+  m_callStack.push_back(std::move(m_caret));
+  if (Jump(file.empty() ? m_callStack.back().file : file, label)) {
+    m_caret = std::move(m_callStack.back());
     m_callStack.pop_back();
     return true;
   }

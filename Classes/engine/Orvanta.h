@@ -141,7 +141,7 @@ public:
 
   const CCaret& Caret() const { return m_caret; }
   CCaret& Caret() override { return m_caret; }
-  const std::deque<CCaret>& CallStack() const override { return m_callStack; }
+  const std::vector<CCaret>& CallStack() const override { return m_callStack; }
   int32_t State() const { return m_caret.state; }
   uint32_t FrameTime() const override { return m_frameTime; }
   std::vector<std::string>& MacroFiles() override { return m_macroFiles; }
@@ -170,6 +170,10 @@ private:
   // Evaluates the '$' parameters (those of block index of a loaded script
   // through the script's kept expressions), traces, and calls the handler.
   void RunBlock(CScriptBlock& block, bool internal, const SLoadedScript* loaded, std::size_t index);
+  // Evaluates value, at position pos of that block, when it starts with '$'.
+  void Evaluate(std::string& value, const SLoadedScript* loaded, std::size_t index, std::size_t pos);
+  // The same for every parameter, logging the block with its values.
+  void EvaluateTraced(CScriptBlock& block, const SLoadedScript* loaded, std::size_t index);
   // The block the loop executes at the current nesting depth.
   CScriptBlock& Scratch();
   void CallMacro(const CScriptBlock& block);
@@ -179,8 +183,6 @@ private:
   bool RunPass();
   bool CheckWait();
   bool OtherWaitPass();
-  // Records the block at the caret before it runs.
-  void TrackAlreadyRead(const CScriptBlock& block) { m_modes.TrackAlreadyRead(block); }
 
   std::unordered_map<std::string, TagHandler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;
@@ -192,11 +194,10 @@ private:
   mutable std::string m_lastLoadedName;
   std::vector<std::unique_ptr<CScriptBlock>> m_scratch; // one per nesting depth
   std::size_t m_depth = 0;                  // handlers running from stored blocks
-  std::string m_passFile;                   // RunPass: the file of the block it runs
   std::shared_ptr<const CIni> m_tagIni;
   std::vector<std::string> m_macroFiles;
   CCaret m_caret;
-  std::deque<CCaret> m_callStack;
+  std::vector<CCaret> m_callStack;
   uint32_t m_frameTime = 0;
 
   CInput& m_input;

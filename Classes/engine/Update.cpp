@@ -77,18 +77,14 @@ bool COrvanta::RunPass() {
     SetState(STATUS_EXITING);
     return false;
   }
-  std::string& file = m_passFile;
-  file.assign(m_caret.file);
-  int32_t index = m_caret.index;
+  const std::size_t index = static_cast<std::size_t>(m_caret.index);
   CScriptBlock& block = Scratch();
-  loaded->script->Materialise(static_cast<std::size_t>(index), block);
-  TrackAlreadyRead(block);
-  // A mode handler run by the tracking may have moved the caret.
-  if (m_caret.file != file || m_caret.index != index || !m_caret.pending.empty())
-    return m_caret.state == STATUS_RUNNING;
-  loaded = Loaded(file);
+  loaded->script->Materialise(index, block);
+  // A mode handler run by the tracking may have moved the caret; it loads
+  // scripts at most, and loaded scripts stay where they are.
+  if (m_modes.TrackAlreadyRead(block)) return m_caret.state == STATUS_RUNNING;
   ++m_caret.index;
-  RunBlock(block, false, loaded, static_cast<std::size_t>(index));
+  RunBlock(block, false, loaded, index);
   return m_caret.state == STATUS_RUNNING;
 }
 

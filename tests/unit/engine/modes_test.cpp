@@ -89,7 +89,7 @@ TEST_F(FrameTest, AlreadyReadAndCommandSkip) {
   EXPECT_EQ(Var("s.status.commandskip"), 0);
   EXPECT_EQ(Var("s.status.alreadyread"), 0);
   EXPECT_EQ(Idle(5), "");
-  EXPECT_EQ(engine->Modes().AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(engine->Modes().AlreadyRead().Indexes("main.iet"), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 
   ASSERT_TRUE(Start("[skip unread=1]\n[@]\n[debugprint data=a]\n[@]\n[debugprint data=b]\n[@]\n"
                     "[debugprint data=c]\n[@]\n"));
@@ -105,7 +105,35 @@ TEST_F(FrameTest, AlreadyReadTrackingOff) {
   ASSERT_TRUE(Start("[debugprint data=a]\n[alreadyread mode=0]\n[debugprint data=b]\n[alreadyread]\n"
                     "[debugprint data=c]\n"));
   Frame();
-  EXPECT_EQ(engine->Modes().AlreadyRead().at("main.iet"), (std::set<int32_t>{0, 4}));
+  EXPECT_EQ(engine->Modes().AlreadyRead().Indexes("main.iet"), (std::vector<int32_t>{0, 4}));
+}
+
+// The record keeps each file's indexes apart while marks alternate between
+// files (the cached record must follow), across word boundaries; a copy
+// has the records and goes its own way.
+TEST(AlreadyReadRecord, MarksByFile) {
+  CModeTags::CAlreadyRead read;
+  const std::vector<std::pair<const char*, int32_t>> marks = {
+      {"a.iet", 0}, {"b.iet", 64}, {"a.iet", 63}, {"a.iet", 64}, {"b.iet", 0}, {"a.iet", 200}};
+  for (const auto& [file, index] : marks) EXPECT_FALSE(read.Mark(file, index)) << file << index;
+  for (const auto& [file, index] : marks) EXPECT_TRUE(read.Mark(file, index)) << file << index;
+  EXPECT_EQ(read.Indexes("a.iet"), (std::vector<int32_t>{0, 63, 64, 200}));
+  EXPECT_EQ(read.Indexes("b.iet"), (std::vector<int32_t>{0, 64}));
+  EXPECT_TRUE(read.Indexes("c.iet").empty());
+  EXPECT_TRUE(read.Has("b.iet", 64));
+  EXPECT_FALSE(read.Has("b.iet", 63));
+  EXPECT_FALSE(read.Has("b.iet", 100000));
+  EXPECT_FALSE(read.Has("c.iet", 0));
+  EXPECT_EQ(read.Files().size(), 2u);
+
+  CModeTags::CAlreadyRead copy = read;
+  EXPECT_FALSE(copy.Mark("a.iet", 1));
+  EXPECT_TRUE(copy.Mark("b.iet", 0));
+  EXPECT_FALSE(read.Has("a.iet", 1));
+  read = copy;
+  EXPECT_FALSE(read.Mark("c.iet", 5));
+  EXPECT_TRUE(read.Has("a.iet", 1));
+  EXPECT_FALSE(copy.Has("c.iet", 5));
 }
 
 // Control skip lasts while Ctrl is held; skip allow=0 forbids both skips,
