@@ -222,10 +222,12 @@ void CScriptParser::ParseText() {
   OnText(m_text);
 }
 
-std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CAsciiTable& stop) {
+std::string_view CScriptParser::ReadView(const CCharSet& delims, const CAsciiTable& stop, bool raw) {
   const char* start = m_cur;
   const char* p = ScanRun(stop);
-  if (p >= m_end || (delims.Has(*p) && !m_blankStart.Has(*p))) {
+  // A token also ends at a tab, carriage return or comment, which the
+  // slow reader steps over; a raw run collects them.
+  if (p >= m_end || (delims.Has(*p) && (raw || !m_blankStart.Has(*p)))) {
     if (p != m_cur) {
       m_lineStart = 0;
       m_cur = p;
@@ -234,23 +236,10 @@ std::string_view CScriptParser::ReadTokenView(const CCharSet& delims, const CAsc
   }
   std::string& out = Scratch();
   if (p != m_cur) TakeRun(p, out);
-  ReadToken(delims, out);
-  return out;
-}
-
-std::string_view CScriptParser::ReadRawView(const CCharSet& delims, const CAsciiTable& stop) {
-  const char* start = m_cur;
-  const char* p = ScanRun(stop);
-  if (p >= m_end || delims.Has(*p)) {
-    if (p != m_cur) {
-      m_lineStart = 0;
-      m_cur = p;
-    }
-    return {start, static_cast<std::size_t>(p - start)};
-  }
-  std::string& out = Scratch();
-  if (p != m_cur) TakeRun(p, out);
-  ReadRaw(delims, out);
+  if (raw)
+    ReadRaw(delims, out);
+  else
+    ReadToken(delims, out);
   return out;
 }
 

@@ -152,8 +152,13 @@ private:
   // verbatim there, else of a scratch buffer kept until the tag ends.
   // stop: the delimiters and every byte that needs a closer look, as
   // ReadToken and ReadRaw compute them.
-  std::string_view ReadTokenView(const CCharSet& delims, const CAsciiTable& stop);
-  std::string_view ReadRawView(const CCharSet& delims, const CAsciiTable& stop);
+  std::string_view ReadView(const CCharSet& delims, const CAsciiTable& stop, bool raw);
+  std::string_view ReadTokenView(const CCharSet& delims, const CAsciiTable& stop) {
+    return ReadView(delims, stop, false);
+  }
+  std::string_view ReadRawView(const CCharSet& delims, const CAsciiTable& stop) {
+    return ReadView(delims, stop, true);
+  }
   std::string& Scratch();
   // Sets key to value among the parameters of the tag that start at first.
   void SetParameter(std::size_t first, std::string_view key, std::string_view value);
