@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev liblua5.1-0-dev libboost-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   libssl-dev
   xvfb xauth x11-utils xdotool
