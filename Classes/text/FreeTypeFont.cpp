@@ -20,9 +20,6 @@ std::vector<CFreeTypeFont*>& Registry() {
   return *fonts;
 }
 
-// No sane glyph at sizes up to 255 is larger; bad files are cut off here.
-constexpr int kMaxCell = 2048;
-
 } // namespace
 
 CFreeTypeFont::CFreeTypeFont(const CFileFactory* files)
