@@ -99,6 +99,19 @@ TEST(TextLayout, HeldBlocksOpenTheNextPage) {
   EXPECT_EQ(rig2.layer->GetCharCounter(), 7);
 }
 
+// The held opener fits on the new line but the block it leads does not:
+// the opener goes to the next page with it.
+TEST(TextLayout, HeldBlocksLeaveWithABlockThatOverflows) {
+  LayoutRig rig(100, 110);
+  rig.layer->Print("あいうえおかき「");
+  rig.Font().size = 32;
+  std::string rest;
+  EXPECT_EQ(rig.layer->Print("く", rest), CTextLayer::FULL);
+  EXPECT_EQ(rest, "「く");
+  EXPECT_EQ(rig.Texts(), (Lines{"あいうえ", "おかき", ""}));
+  EXPECT_EQ(rig.layer->GetCharCounter(), 7);
+}
+
 TEST(TextLayout, HeldOpenerLeavesNoIndentBehind) {
   LayoutRig rig(100, 72);
   rig.layer->SetIndentPairs({{"「", "」"}}, false);
