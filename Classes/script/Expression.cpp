@@ -423,8 +423,86 @@ bool CExpression::CCompiler::Finish(std::size_t tb) {
   return true;
 }
 
+// The shapes "a" and "a op b" where a and b are names or numbers, with
+// blanks around the pieces. A name here is ASCII letters, digits, '_' and
+// '.', not led by a digit, free of quotes; a number is up to nine decimal
+// digits.
+std::size_t CExpression::CompileSimple(std::string_view text, const std::bitset<256>& quotes,
+                                       uint32_t* code) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto blanks = [&] {
+    while (p < end && IsBlank(*p)) ++p;
+  };
+  auto nameByte = [&](char c) {
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.';
+  };
+  std::size_t w = 3; // the root level at 1: count, reductions << 1 | valid
+  // Writes the operand at p.
+  auto operand = [&] {
+    const char* from = p;
+    if (p < end && *p >= '0' && *p <= '9') {
+      while (p < end && *p >= '0' && *p <= '9') ++p;
+      if (p - from > 9 || (p < end && nameByte(*p)) || w + 2 > kSmall) return false;
+      uint32_t v = 0;
+      for (const char* d = from; d < p; ++d) v = v * 10 + static_cast<uint32_t>(*d - '0');
+      code[w++] = K_INT;
+      code[w++] = v;
+      return true;
+    }
+    while (p < end && nameByte(*p)) {
+      if (quotes.test(static_cast<unsigned char>(*p))) return false;
+      ++p;
+    }
+    std::size_t n = static_cast<std::size_t>(p - from);
+    if (n == 0 || w + 1 + Words(n) > kSmall) return false;
+    code[w] = K_VAR | static_cast<uint32_t>(n) << 3;
+    for (uint32_t k = 1; k <= Words(n); ++k) code[w + k] = 0;
+    std::memcpy(code + w + 1, from, n);
+    w += 1 + Words(n);
+    return true;
+  };
+  blanks();
+  if (!operand()) return 0;
+  blanks();
+  code[0] = 1;
+  if (p == end) {
+    code[1] = 1;
+    code[2] = 1; // no reductions, valid
+    return w;
+  }
+  int len;
+  Op op = MatchOperator(p, end, len);
+  if (op == OP_NONE || quotes.test(static_cast<unsigned char>(*p))) return 0;
+  p += len;
+  blanks();
+  if (!operand()) return 0;
+  blanks();
+  if (p != end || w + 3 > kSmall) return 0;
+  code[1] = 2;
+  code[2] = 1 << 1 | 1;
+  code[w++] = op;
+  code[w++] = 0;
+  code[w++] = 1;
+  return w;
+}
+
 void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
                           ScriptCharset cs) {
+  if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
+  m_charset = cs;
+  uint32_t simple[kSmall];
+  if (std::size_t n = CompileSimple(text, quotes, simple)) {
+    std::memcpy(Code(), simple, n * sizeof(uint32_t));
+    m_size = static_cast<uint32_t>(n);
+    return;
+  }
+  CompileGeneral(text, quotes, cs);
+}
+
+void CExpression::CompileGeneral(std::string_view text, const std::bitset<256>& quotes,
+                                 ScriptCharset cs) {
   if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
   m_charset = cs;
   CCompiler compiler(quotes, cs);
@@ -439,6 +517,12 @@ void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
     m_capacity = size;
   }
   std::memcpy(Code(), code.data(), size * sizeof(uint32_t));
+  m_size = size;
+}
+
+bool CExpression::operator==(const CExpression& o) const {
+  return m_quotes == o.m_quotes && m_charset == o.m_charset && m_size == o.m_size &&
+         std::memcmp(Code(), o.Code(), m_size * sizeof(uint32_t)) == 0;
 }
 
 bool CExpression::Fits(const CCompute& store) const {
@@ -492,8 +576,8 @@ thread_local Scratch t_scratch;
 
 class CExpression::CRunner {
 public:
-  CRunner(const CExpression& e, CCompute& store)
-      : m_code(e.Code()), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
+  CRunner(const uint32_t* code, CCompute& store)
+      : m_code(code), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
         m_base(m_scratch.top) {}
   ~CRunner() {
     m_scratch.top = m_base;
@@ -649,9 +733,13 @@ bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
 }
 
 void CExpression::Evaluate(CCompute& store, std::string& out) const {
+  if (!m_quotes) return out.clear();
+  Run(Code(), store, out);
+}
+
+void CExpression::Run(const uint32_t* code, CCompute& store, std::string& out) {
   out.clear();
-  if (!m_quotes) return;
-  CRunner runner(*this, store);
+  CRunner runner(code, store);
   const CVariant* v = runner.Run();
   if (!v) return;
   if (v->IsString()) {

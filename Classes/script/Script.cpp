@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
-#include "script/ParameterExpression.h"
+#include "script/Compute.h"
+#include "script/Expression.h"
 
 #include <algorithm>
 #include <charconv>
@@ -105,17 +106,37 @@ void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   }
 }
 
-const CParameterExpression& CScript::Expression(std::size_t i, std::size_t pos) const {
+void CScript::Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::string& out) const {
   std::size_t p = m_blocks[i].params + pos;
   if (m_blocks[i].target >= 0) {
     bool replaces = false;
     std::size_t at = TargetPosition(i, replaces);
     if (!replaces && pos > at) --p;
   }
-  if (m_expressions.empty()) m_expressions.resize(m_params.size());
-  std::unique_ptr<CParameterExpression>& e = m_expressions[p];
-  if (!e) e = std::make_unique<CParameterExpression>(Value(m_params[p]));
-  return *e;
+  std::string_view value = Value(m_params[p]);
+  std::size_t count = std::min(value.find_first_not_of('$'), value.size());
+  if (count == 0) return void(out.assign(value));
+  if (!m_codeAt.empty() &&
+      (m_codeQuotes != store.Quotes() || m_codeCharset != store.GetCharset())) {
+    m_codeAt.clear();
+    m_code.clear();
+  }
+  if (m_codeAt.empty()) {
+    m_codeAt.resize(m_params.size());
+    m_codeQuotes = store.Quotes();
+    m_codeCharset = store.GetCharset();
+  }
+  if (m_codeAt[p] == 0) {
+    // Compiled where it stays for the next texts; the words are copied.
+    thread_local CExpression compiler;
+    compiler.Compile(value.substr(count), m_codeQuotes, m_codeCharset);
+    std::span<const uint32_t> words = compiler.Program();
+    m_codeAt[p] = static_cast<uint32_t>(m_code.size()) + 1;
+    m_code.insert(m_code.end(), words.begin(), words.end());
+  }
+  CExpression::Run(m_code.data() + m_codeAt[p] - 1, store, out);
+  // Each further '$' evaluates the text the previous level gave.
+  for (std::size_t k = 1; k < count; ++k) out = store.Evaluate(out);
 }
 
 } // namespace orvanta
