@@ -423,49 +423,60 @@ bool CExpression::CCompiler::Finish(std::size_t tb) {
   return true;
 }
 
+namespace {
+
+// Bytes of the names the short path takes: ASCII letters, digits, '_', '.'.
+struct NameBytes {
+  bool has[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c)
+      has[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.';
+  }
+};
+constexpr NameBytes kNameBytes;
+
+} // namespace
+
 // The shapes "a" and "a op b" where a and b are names or numbers, with
-// blanks around the pieces. A name here is ASCII letters, digits, '_' and
-// '.', not led by a digit, free of quotes; a number is up to nine decimal
-// digits.
+// blanks around the pieces. A name here is made of kNameBytes, not led by
+// a digit, free of quotes; a number is up to nine decimal digits.
 std::size_t CExpression::CompileSimple(std::string_view text, const std::bitset<256>& quotes,
                                        uint32_t* code) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  auto blanks = [&] {
-    while (p < end && IsBlank(*p)) ++p;
-  };
-  auto nameByte = [&](char c) {
-    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.';
-  };
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
   std::size_t w = 3; // the root level at 1: count, reductions << 1 | valid
-  // Writes the operand at p.
+  // Skips blanks, then writes the operand at p; false if there is none.
   auto operand = [&] {
-    const char* from = p;
-    if (p < end && *p >= '0' && *p <= '9') {
-      while (p < end && *p >= '0' && *p <= '9') ++p;
-      if (p - from > 9 || (p < end && nameByte(*p)) || w + 2 > kSmall) return false;
+    while (p < end && IsBlank(static_cast<char>(*p))) ++p;
+    const unsigned char* from = p;
+    while (p < end && kNameBytes.has[*p]) ++p;
+    auto n = static_cast<uint32_t>(p - from);
+    if (n == 0 || w + 1 + Words(n) > kSmall) return false;
+    if (*from >= '0' && *from <= '9') { // a number: digits alone
       uint32_t v = 0;
-      for (const char* d = from; d < p; ++d) v = v * 10 + static_cast<uint32_t>(*d - '0');
+      for (const unsigned char* d = from; d < p; ++d) {
+        if (*d > '9' || *d < '0' || n > 9) return false;
+        v = v * 10 + (*d - '0');
+      }
       code[w++] = K_INT;
       code[w++] = v;
       return true;
     }
-    while (p < end && nameByte(*p)) {
-      if (quotes.test(static_cast<unsigned char>(*p))) return false;
-      ++p;
+    code[w] = K_VAR | n << 3;
+    for (uint32_t k = 0; k < Words(n); ++k) {
+      uint32_t word = 0; // little-endian bytes, as memcpy lays them
+      for (uint32_t b = 0; b < 4 && 4 * k + b < n; ++b) {
+        if (quotes.test(from[4 * k + b])) return false;
+        word |= uint32_t{from[4 * k + b]} << 8 * b;
+      }
+      code[w + 1 + k] = word;
     }
-    std::size_t n = static_cast<std::size_t>(p - from);
-    if (n == 0 || w + 1 + Words(n) > kSmall) return false;
-    code[w] = K_VAR | static_cast<uint32_t>(n) << 3;
-    for (uint32_t k = 1; k <= Words(n); ++k) code[w + k] = 0;
-    std::memcpy(code + w + 1, from, n);
     w += 1 + Words(n);
     return true;
   };
-  blanks();
   if (!operand()) return 0;
-  blanks();
+  while (p < end && IsBlank(static_cast<char>(*p))) ++p;
   code[0] = 1;
   if (p == end) {
     code[1] = 1;
@@ -473,12 +484,11 @@ std::size_t CExpression::CompileSimple(std::string_view text, const std::bitset<
     return w;
   }
   int len;
-  Op op = MatchOperator(p, end, len);
-  if (op == OP_NONE || quotes.test(static_cast<unsigned char>(*p))) return 0;
+  Op op = MatchOperator(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end), len);
+  if (op == OP_NONE || quotes.test(*p)) return 0;
   p += len;
-  blanks();
   if (!operand()) return 0;
-  blanks();
+  while (p < end && IsBlank(static_cast<char>(*p))) ++p;
   if (p != end || w + 3 > kSmall) return 0;
   code[1] = 2;
   code[2] = 1 << 1 | 1;
@@ -492,9 +502,9 @@ void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
                           ScriptCharset cs) {
   if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
   m_charset = cs;
-  uint32_t simple[kSmall];
-  if (std::size_t n = CompileSimple(text, quotes, simple)) {
-    std::memcpy(Code(), simple, n * sizeof(uint32_t));
+  // The short path may leave words of its own when it gives up: the
+  // general reader writes them all again.
+  if (std::size_t n = CompileSimple(text, quotes, Code())) {
     m_size = static_cast<uint32_t>(n);
     return;
   }

@@ -260,6 +260,8 @@ bool KeyLess(std::string_view a, std::string_view b) {
 } // namespace
 
 void CScriptParser::SetParameter(std::size_t first, std::string_view key, std::string_view value) {
+  if (m_tagParams.size() == first || KeyLess(m_tagParams.back().first, key))
+    return void(m_tagParams.emplace_back(key, value)); // the usual order
   auto begin = m_tagParams.begin() + static_cast<std::ptrdiff_t>(first);
   auto it = m_tagParams.end();
   while (it != begin && KeyLess(key, it[-1].first)) --it;
