@@ -698,6 +698,39 @@ bool CExpression::CRunner::RunLevel(uint32_t offset, std::size_t dst) {
   return ok;
 }
 
+namespace {
+
+// a op b for the operators that read both sides as integers; false on a
+// division by zero.
+bool IntOp(uint32_t op, int32_t a, int32_t b, int32_t& v) {
+  v = 0;
+  switch (op) {
+  case OP_MUL: v = Wrap(U(a) * U(b)); break;
+  case OP_DIV:
+  case OP_MOD:
+    if (b == 0) return false;
+    if (b == -1) // INT32_MIN / -1 wraps to INT32_MIN; every remainder is 0
+      v = op == OP_DIV ? Wrap(0u - U(a)) : 0;
+    else
+      v = op == OP_DIV ? a / b : a % b;
+    break;
+  case OP_ADD: v = Wrap(U(a) + U(b)); break;
+  case OP_SUB: v = Wrap(U(a) - U(b)); break;
+  case OP_LT: v = a < b; break;
+  case OP_GT: v = a > b; break;
+  case OP_LE: v = a <= b; break;
+  case OP_GE: v = a >= b; break;
+  case OP_EQ: v = a == b; break;
+  case OP_NE: v = a != b; break;
+  case OP_AND: v = a != 0 && b != 0; break;
+  case OP_OR: v = a != 0 || b != 0; break;
+  default: return false;
+  }
+  return true;
+}
+
+} // namespace
+
 bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
   const CVariant& l = *ls.Value();
   const CVariant& r = *rs.Value();
@@ -717,27 +750,8 @@ bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
     ls.Set(int32_t{eq == (op == OP_EQ)});
     return true;
   }
-  int32_t a = l.GetInt(), b = r.GetInt();
-  int32_t v = 0;
-  switch (op) {
-  case OP_MUL: v = Wrap(U(a) * U(b)); break;
-  case OP_DIV:
-  case OP_MOD:
-    if (b == 0) return false;
-    if (b == -1) // INT32_MIN / -1 wraps to INT32_MIN; every remainder is 0
-      v = op == OP_DIV ? Wrap(0u - U(a)) : 0;
-    else
-      v = op == OP_DIV ? a / b : a % b;
-    break;
-  case OP_SUB: v = Wrap(U(a) - U(b)); break;
-  case OP_LT: v = a < b; break;
-  case OP_GT: v = a > b; break;
-  case OP_LE: v = a <= b; break;
-  case OP_GE: v = a >= b; break;
-  case OP_AND: v = a != 0 && b != 0; break;
-  case OP_OR: v = a != 0 || b != 0; break;
-  default: return false;
-  }
+  int32_t v;
+  if (!IntOp(op, l.GetInt(), r.GetInt(), v)) return false;
   ls.Set(v);
   return true;
 }
@@ -749,6 +763,30 @@ void CExpression::Evaluate(CCompute& store, std::string& out) const {
 
 void CExpression::Run(const uint32_t* code, CCompute& store, std::string& out) {
   out.clear();
+  // The usual "name op number" where the name holds an integer, or a
+  // decimal text for an operator other than == and !=: no slots. The
+  // variable is made, when missing, as the general runner would.
+  if (code[0] == 1 && code[1] == 2 && code[2] == (1 << 1 | 1) && (code[3] & 7) == K_VAR) {
+    uint32_t n = code[3] >> 3;
+    const uint32_t* c = code + 4 + Words(n);
+    if (c[0] == K_INT) {
+      std::string_view name = Bytes(code + 4, n);
+      const CVariant* l = store.FindName(name);
+      if (!l) {
+        store.SetInt(std::string(name), 0);
+        l = store.FindName(name);
+      }
+      uint32_t op = c[2];
+      if (!l->IsString() ||
+          (op != OP_EQ && op != OP_NE && (op != OP_ADD || l->IsNumeric()))) {
+        int32_t v;
+        if (!IntOp(op, l->GetInt(), static_cast<int32_t>(c[1]), v)) return;
+        char buf[16];
+        out.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        return;
+      }
+    }
+  }
   CRunner runner(code, store);
   const CVariant* v = runner.Run();
   if (!v) return;
