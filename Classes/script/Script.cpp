@@ -82,9 +82,24 @@ std::size_t CScript::TargetPosition(std::size_t i, bool& replaces) const {
   return pos;
 }
 
+namespace {
+
+// s = v; texts that already match, as the command and keys of the block
+// before often do, are compared in place instead of copied.
+void Assign(std::string& s, std::string_view v) {
+  if (s.size() == v.size()) {
+    std::size_t k = 0;
+    while (k < v.size() && s[k] == v[k]) ++k;
+    if (k == v.size()) return;
+  }
+  s.assign(v);
+}
+
+} // namespace
+
 void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   const SBlock& b = m_blocks[i];
-  out.command.assign(m_names[b.command]);
+  Assign(out.command, m_names[b.command]);
   out.line = b.line;
   std::size_t first = b.params, n = ParamEnd(i) - first;
   bool replaces = false;
@@ -94,8 +109,8 @@ void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   for (std::size_t p = first; p < first + n; ++p, ++pos) {
     if (pos == at && !replaces) ++pos;
     auto& [key, value] = out.parameters.At(pos);
-    key.assign(m_names[m_params[p].key]);
-    value.assign(Value(m_params[p]));
+    Assign(key, m_names[m_params[p].key]);
+    Assign(value, Value(m_params[p]));
   }
   if (b.target >= 0) {
     char digits[16];
@@ -114,7 +129,8 @@ void CScript::Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::str
     if (!replaces && pos > at) --p;
   }
   std::string_view value = Value(m_params[p]);
-  std::size_t count = std::min(value.find_first_not_of('$'), value.size());
+  std::size_t count = 0;
+  while (count < value.size() && value[count] == '$') ++count;
   if (count == 0) return void(out.assign(value));
   if (!m_codeAt.empty() &&
       (m_codeQuotes != store.Quotes() || m_codeCharset != store.GetCharset())) {
