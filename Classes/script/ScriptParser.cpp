@@ -64,8 +64,10 @@ void CScriptParser::OnBlankLine() {}
 
 void CScriptParser::Parse() {
   while (m_cur < m_end) {
-    SkipBlanks(false, false);
-    if (m_cur >= m_end) break;
+    if (m_blankStart.Has(*m_cur)) {
+      SkipBlanks(false, false);
+      if (m_cur >= m_end) break;
+    }
     char c = *m_cur;
     if (m_single.Has(c)) {
       OnSingleCharBlock(c);
