@@ -136,6 +136,7 @@ void CScript::Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::str
       (m_codeQuotes != store.Quotes() || m_codeCharset != store.GetCharset())) {
     m_codeAt.clear();
     m_code.clear();
+    for (SCompiled& c : m_compiled) c = {};
   }
   if (m_codeAt.empty()) {
     m_codeAt.resize(m_params.size());
@@ -143,12 +144,24 @@ void CScript::Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::str
     m_codeCharset = store.GetCharset();
   }
   if (m_codeAt[p] == 0) {
-    // Compiled where it stays for the next texts; the words are copied.
-    thread_local CExpression compiler;
-    compiler.Compile(value.substr(count), m_codeQuotes, m_codeCharset);
-    std::span<const uint32_t> words = compiler.Program();
-    m_codeAt[p] = static_cast<uint32_t>(m_code.size()) + 1;
-    m_code.insert(m_code.end(), words.begin(), words.end());
+    std::string_view text = value.substr(count);
+    std::size_t slot = 0;
+    if (!text.empty())
+      slot = (text.size() * 31 + static_cast<unsigned char>(text.back()) * 7 +
+              static_cast<unsigned char>(text[text.size() / 2])) % std::size(m_compiled);
+    SCompiled& recent = m_compiled[slot];
+    if (recent.at != 0 && recent.text.size() == text.size() &&
+        std::equal(text.begin(), text.end(), recent.text.begin())) {
+      m_codeAt[p] = recent.at;
+    } else {
+      // Compiled where it stays for the next texts; the words are copied.
+      thread_local CExpression compiler;
+      compiler.Compile(text, m_codeQuotes, m_codeCharset);
+      std::span<const uint32_t> words = compiler.Program();
+      m_codeAt[p] = static_cast<uint32_t>(m_code.size()) + 1;
+      m_code.insert(m_code.end(), words.begin(), words.end());
+      recent = {text, m_codeAt[p]};
+    }
   }
   CExpression::Run(m_code.data() + m_codeAt[p] - 1, store, out);
   // Each further '$' evaluates the text the previous level gave.

@@ -146,6 +146,13 @@ private:
   mutable std::vector<uint32_t> m_codeAt;
   mutable std::bitset<256> m_codeQuotes;
   mutable ScriptCharset m_codeCharset = ShiftJis;
+  // Texts compiled lately by a cheap hash, with their m_codeAt: scripts
+  // repeat their expressions, which then share one run of words.
+  struct SCompiled {
+    std::string_view text;
+    uint32_t at = 0;
+  };
+  mutable SCompiled m_compiled[64];
 };
 
 } // namespace orvanta

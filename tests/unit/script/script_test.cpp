@@ -86,3 +86,28 @@ TEST(Script, KeptExpressionsFollowTheStore) {
   script.Evaluate(0, 2, vars, out);
   EXPECT_EQ(out, "plain");
 }
+
+// Blocks that repeat an expression share its code; texts that differ only
+// where the cheap hash does not look keep their own.
+TEST(Script, RepeatedExpressionsShareTheirCode) {
+  std::string text;
+  const char* values[] = {"$a+1", "$b+1", "$a+1", "$a+2", "$b+1", "$a+1", "$c*3", "$$e"};
+  for (const char* v : values) text += std::string("[p v=\"") + v + "\"]\n";
+  COrvantaParser parser(nullptr);
+  parser.Init(text, ShiftJis);
+  parser.Parse();
+  const CScript& script = parser.GetScript();
+  COrvantaVariables vars;
+  vars.SetInt("a", 10);
+  vars.SetInt("b", 20);
+  vars.SetInt("c", 3);
+  vars.SetString("e", "a-b");
+  const char* want[] = {"11", "21", "11", "12", "21", "11", "9", "-10"};
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      std::string out;
+      script.Evaluate(i, 0, vars, out);
+      EXPECT_EQ(out, want[i]) << values[i] << " round " << round;
+    }
+  }
+}
