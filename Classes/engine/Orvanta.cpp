@@ -150,7 +150,7 @@ void COrvanta::Evaluate(std::string& value, const SLoadedScript* loaded, std::si
                         std::size_t pos) {
   if (value.empty() || value[0] != '$') return;
   if (loaded)
-    loaded->script->Expression(index, pos).Evaluate(*m_variables, value);
+    loaded->script->Evaluate(index, pos, *m_variables, value);
   else
     value = EvaluateParameter(*m_variables, value);
 }

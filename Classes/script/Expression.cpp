@@ -423,8 +423,96 @@ bool CExpression::CCompiler::Finish(std::size_t tb) {
   return true;
 }
 
+namespace {
+
+// Bytes of the names the short path takes: ASCII letters, digits, '_', '.'.
+struct NameBytes {
+  bool has[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c)
+      has[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.';
+  }
+};
+constexpr NameBytes kNameBytes;
+
+} // namespace
+
+// The shapes "a" and "a op b" where a and b are names or numbers, with
+// blanks around the pieces. A name here is made of kNameBytes, not led by
+// a digit, free of quotes; a number is up to nine decimal digits.
+std::size_t CExpression::CompileSimple(std::string_view text, const std::bitset<256>& quotes,
+                                       uint32_t* code) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  std::size_t w = 3; // the root level at 1: count, reductions << 1 | valid
+  // Skips blanks, then writes the operand at p; false if there is none.
+  auto operand = [&] {
+    while (p < end && IsBlank(static_cast<char>(*p))) ++p;
+    const unsigned char* from = p;
+    while (p < end && kNameBytes.has[*p]) ++p;
+    auto n = static_cast<uint32_t>(p - from);
+    if (n == 0 || w + 1 + Words(n) > kSmall) return false;
+    if (*from >= '0' && *from <= '9') { // a number: digits alone
+      uint32_t v = 0;
+      for (const unsigned char* d = from; d < p; ++d) {
+        if (*d > '9' || *d < '0' || n > 9) return false;
+        v = v * 10 + (*d - '0');
+      }
+      code[w++] = K_INT;
+      code[w++] = v;
+      return true;
+    }
+    code[w] = K_VAR | n << 3;
+    for (uint32_t k = 0; k < Words(n); ++k) {
+      uint32_t word = 0; // little-endian bytes, as memcpy lays them
+      for (uint32_t b = 0; b < 4 && 4 * k + b < n; ++b) {
+        if (quotes.test(from[4 * k + b])) return false;
+        word |= uint32_t{from[4 * k + b]} << 8 * b;
+      }
+      code[w + 1 + k] = word;
+    }
+    w += 1 + Words(n);
+    return true;
+  };
+  if (!operand()) return 0;
+  while (p < end && IsBlank(static_cast<char>(*p))) ++p;
+  code[0] = 1;
+  if (p == end) {
+    code[1] = 1;
+    code[2] = 1; // no reductions, valid
+    return w;
+  }
+  int len;
+  Op op = MatchOperator(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end), len);
+  if (op == OP_NONE || quotes.test(*p)) return 0;
+  p += len;
+  if (!operand()) return 0;
+  while (p < end && IsBlank(static_cast<char>(*p))) ++p;
+  if (p != end || w + 3 > kSmall) return 0;
+  code[1] = 2;
+  code[2] = 1 << 1 | 1;
+  code[w++] = op;
+  code[w++] = 0;
+  code[w++] = 1;
+  return w;
+}
+
 void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
                           ScriptCharset cs) {
+  if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
+  m_charset = cs;
+  // The short path may leave words of its own when it gives up: the
+  // general reader writes them all again.
+  if (std::size_t n = CompileSimple(text, quotes, Code())) {
+    m_size = static_cast<uint32_t>(n);
+    return;
+  }
+  CompileGeneral(text, quotes, cs);
+}
+
+void CExpression::CompileGeneral(std::string_view text, const std::bitset<256>& quotes,
+                                 ScriptCharset cs) {
   if (!m_quotes || *m_quotes != quotes) m_quotes = InternQuotes(quotes);
   m_charset = cs;
   CCompiler compiler(quotes, cs);
@@ -439,6 +527,12 @@ void CExpression::Compile(std::string_view text, const std::bitset<256>& quotes,
     m_capacity = size;
   }
   std::memcpy(Code(), code.data(), size * sizeof(uint32_t));
+  m_size = size;
+}
+
+bool CExpression::operator==(const CExpression& o) const {
+  return m_quotes == o.m_quotes && m_charset == o.m_charset && m_size == o.m_size &&
+         std::memcmp(Code(), o.Code(), m_size * sizeof(uint32_t)) == 0;
 }
 
 bool CExpression::Fits(const CCompute& store) const {
@@ -492,8 +586,8 @@ thread_local Scratch t_scratch;
 
 class CExpression::CRunner {
 public:
-  CRunner(const CExpression& e, CCompute& store)
-      : m_code(e.Code()), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
+  CRunner(const uint32_t* code, CCompute& store)
+      : m_code(code), m_store(store), m_scratch(t_scratch), m_slots(m_scratch.slots),
         m_base(m_scratch.top) {}
   ~CRunner() {
     m_scratch.top = m_base;
@@ -604,6 +698,39 @@ bool CExpression::CRunner::RunLevel(uint32_t offset, std::size_t dst) {
   return ok;
 }
 
+namespace {
+
+// a op b for the operators that read both sides as integers; false on a
+// division by zero.
+bool IntOp(uint32_t op, int32_t a, int32_t b, int32_t& v) {
+  v = 0;
+  switch (op) {
+  case OP_MUL: v = Wrap(U(a) * U(b)); break;
+  case OP_DIV:
+  case OP_MOD:
+    if (b == 0) return false;
+    if (b == -1) // INT32_MIN / -1 wraps to INT32_MIN; every remainder is 0
+      v = op == OP_DIV ? Wrap(0u - U(a)) : 0;
+    else
+      v = op == OP_DIV ? a / b : a % b;
+    break;
+  case OP_ADD: v = Wrap(U(a) + U(b)); break;
+  case OP_SUB: v = Wrap(U(a) - U(b)); break;
+  case OP_LT: v = a < b; break;
+  case OP_GT: v = a > b; break;
+  case OP_LE: v = a <= b; break;
+  case OP_GE: v = a >= b; break;
+  case OP_EQ: v = a == b; break;
+  case OP_NE: v = a != b; break;
+  case OP_AND: v = a != 0 && b != 0; break;
+  case OP_OR: v = a != 0 || b != 0; break;
+  default: return false;
+  }
+  return true;
+}
+
+} // namespace
+
 bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
   const CVariant& l = *ls.Value();
   const CVariant& r = *rs.Value();
@@ -623,35 +750,44 @@ bool CExpression::CRunner::Apply(uint32_t op, Slot& ls, const Slot& rs) {
     ls.Set(int32_t{eq == (op == OP_EQ)});
     return true;
   }
-  int32_t a = l.GetInt(), b = r.GetInt();
-  int32_t v = 0;
-  switch (op) {
-  case OP_MUL: v = Wrap(U(a) * U(b)); break;
-  case OP_DIV:
-  case OP_MOD:
-    if (b == 0) return false;
-    if (b == -1) // INT32_MIN / -1 wraps to INT32_MIN; every remainder is 0
-      v = op == OP_DIV ? Wrap(0u - U(a)) : 0;
-    else
-      v = op == OP_DIV ? a / b : a % b;
-    break;
-  case OP_SUB: v = Wrap(U(a) - U(b)); break;
-  case OP_LT: v = a < b; break;
-  case OP_GT: v = a > b; break;
-  case OP_LE: v = a <= b; break;
-  case OP_GE: v = a >= b; break;
-  case OP_AND: v = a != 0 && b != 0; break;
-  case OP_OR: v = a != 0 || b != 0; break;
-  default: return false;
-  }
+  int32_t v;
+  if (!IntOp(op, l.GetInt(), r.GetInt(), v)) return false;
   ls.Set(v);
   return true;
 }
 
 void CExpression::Evaluate(CCompute& store, std::string& out) const {
+  if (!m_quotes) return out.clear();
+  Run(Code(), store, out);
+}
+
+void CExpression::Run(const uint32_t* code, CCompute& store, std::string& out) {
   out.clear();
-  if (!m_quotes) return;
-  CRunner runner(*this, store);
+  // The usual "name op number" where the name holds an integer, or a
+  // decimal text for an operator other than == and !=: no slots. The
+  // variable is made, when missing, as the general runner would.
+  if (code[0] == 1 && code[1] == 2 && code[2] == (1 << 1 | 1) && (code[3] & 7) == K_VAR) {
+    uint32_t n = code[3] >> 3;
+    const uint32_t* c = code + 4 + Words(n);
+    if (c[0] == K_INT) {
+      std::string_view name = Bytes(code + 4, n);
+      const CVariant* l = store.FindName(name);
+      if (!l) {
+        store.SetInt(std::string(name), 0);
+        l = store.FindName(name);
+      }
+      uint32_t op = c[2];
+      if (!l->IsString() ||
+          (op != OP_EQ && op != OP_NE && (op != OP_ADD || l->IsNumeric()))) {
+        int32_t v;
+        if (!IntOp(op, l->GetInt(), static_cast<int32_t>(c[1]), v)) return;
+        char buf[16];
+        out.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        return;
+      }
+    }
+  }
+  CRunner runner(code, store);
   const CVariant* v = runner.Run();
   if (!v) return;
   if (v->IsString()) {

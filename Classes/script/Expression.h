@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,15 +29,31 @@ public:
   // Reads text anew; allocates only when the code outgrows this object's
   // room, and then exactly the words it needs.
   void Compile(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
+  // The same through the general reader alone, which Compile skips for
+  // the common shapes; both write the same code.
+  void CompileGeneral(std::string_view text, const std::bitset<256>& quotes, ScriptCharset cs);
+  // Same code, quote set and charset.
+  bool operator==(const CExpression& o) const;
 
   // True when compiled with the store's quote set and charset.
   bool Fits(const CCompute& store) const;
   // store.Evaluate(text) into out: same result, same variables created.
   void Evaluate(CCompute& store, std::string& out) const;
 
+  // The code, to be kept apart from this object and run by Run.
+  std::span<const uint32_t> Program() const { return {Code(), m_size}; }
+  // Evaluate for code that Program gave, with the store it fits.
+  static void Run(const uint32_t* code, CCompute& store, std::string& out);
+
 private:
   class CCompiler;
   class CRunner;
+
+  // The code of text into code (kSmall words) when text is a name or a
+  // number, or two of them around an operator; its size, 0 for the other
+  // texts.
+  static std::size_t CompileSimple(std::string_view text, const std::bitset<256>& quotes,
+                                   uint32_t* code);
 
   // The code, in 32-bit words: [0] is the offset of the whole text's
   // level. A level is its operand count, its reduction count << 1 | valid
@@ -61,6 +78,7 @@ private:
   std::unique_ptr<uint32_t[]> m_heap;
   const std::bitset<256>* m_quotes = nullptr; // interned; null before Compile
   uint32_t m_capacity = 0;                    // of m_heap
+  uint32_t m_size = 0;                        // words of code in use
   ScriptCharset m_charset = ShiftJis;
 };
 

@@ -4,6 +4,7 @@
 #include "util/LocalText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvanta {
 
@@ -47,8 +48,29 @@ void COrvantaParser::Load(std::string text, ScriptCharset cs) {
 // Every line, tag and click wait makes at most a block or two; what is
 // reserved but never written costs no memory.
 void COrvantaParser::Reserve(std::string_view text) {
-  std::size_t lines = 1, tags = 0, values = 0;
-  for (char c : text) {
+  // Sixteen bytes at a time: a comparison gives 0xFF in the lanes that
+  // match, whose subtraction counts them in byte lanes for 255 rounds.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  auto total = [](Bytes v) {
+    std::size_t n = 0;
+    for (int i = 0; i < 16; ++i) n += v[i];
+    return n;
+  };
+  std::size_t lines = 1, tags = 0, values = 0, at = 0;
+  while (text.size() - at >= 16) {
+    Bytes nl = {}, tg = {}, eq = {};
+    for (int round = 0; round < 255 && text.size() - at >= 16; ++round, at += 16) {
+      Bytes v;
+      std::memcpy(&v, text.data() + at, 16);
+      nl -= reinterpret_cast<Bytes>(v == '\n');
+      tg -= reinterpret_cast<Bytes>((v == '[') | (v == '@'));
+      eq -= reinterpret_cast<Bytes>(v == '=');
+    }
+    lines += total(nl);
+    tags += total(tg);
+    values += total(eq);
+  }
+  for (char c : text.substr(at)) {
     lines += c == '\n';
     tags += c == '[' || c == '@';
     values += c == '=';

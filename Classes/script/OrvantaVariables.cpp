@@ -54,7 +54,7 @@ void COrvantaVariables::SetString(const std::string& name, const std::string& va
   CVariant& v = Entry(m_vars, name, created);
   if (!created && v.GetString() == value) return;
   if (IsGlobalName(name)) m_globalDirty = true;
-  v.SetString(value);
+  v.AssignString(value);
 }
 
 void COrvantaVariables::PushLocalScope() {

@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
-#include "script/ParameterExpression.h"
+#include "script/Compute.h"
+#include "script/Expression.h"
 
 #include <algorithm>
 #include <charconv>
@@ -81,9 +82,24 @@ std::size_t CScript::TargetPosition(std::size_t i, bool& replaces) const {
   return pos;
 }
 
+namespace {
+
+// s = v; texts that already match, as the command and keys of the block
+// before often do, are compared in place instead of copied.
+void Assign(std::string& s, std::string_view v) {
+  if (s.size() == v.size()) {
+    std::size_t k = 0;
+    while (k < v.size() && s[k] == v[k]) ++k;
+    if (k == v.size()) return;
+  }
+  s.assign(v);
+}
+
+} // namespace
+
 void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   const SBlock& b = m_blocks[i];
-  out.command.assign(m_names[b.command]);
+  Assign(out.command, m_names[b.command]);
   out.line = b.line;
   std::size_t first = b.params, n = ParamEnd(i) - first;
   bool replaces = false;
@@ -93,8 +109,8 @@ void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   for (std::size_t p = first; p < first + n; ++p, ++pos) {
     if (pos == at && !replaces) ++pos;
     auto& [key, value] = out.parameters.At(pos);
-    key.assign(m_names[m_params[p].key]);
-    value.assign(Value(m_params[p]));
+    Assign(key, m_names[m_params[p].key]);
+    Assign(value, Value(m_params[p]));
   }
   if (b.target >= 0) {
     char digits[16];
@@ -105,17 +121,51 @@ void CScript::Materialise(std::size_t i, CScriptBlock& out) const {
   }
 }
 
-const CParameterExpression& CScript::Expression(std::size_t i, std::size_t pos) const {
+void CScript::Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::string& out) const {
   std::size_t p = m_blocks[i].params + pos;
   if (m_blocks[i].target >= 0) {
     bool replaces = false;
     std::size_t at = TargetPosition(i, replaces);
     if (!replaces && pos > at) --p;
   }
-  if (m_expressions.empty()) m_expressions.resize(m_params.size());
-  std::unique_ptr<CParameterExpression>& e = m_expressions[p];
-  if (!e) e = std::make_unique<CParameterExpression>(Value(m_params[p]));
-  return *e;
+  std::string_view value = Value(m_params[p]);
+  std::size_t count = 0;
+  while (count < value.size() && value[count] == '$') ++count;
+  if (count == 0) return void(out.assign(value));
+  if (!m_codeAt.empty() &&
+      (m_codeQuotes != store.Quotes() || m_codeCharset != store.GetCharset())) {
+    m_codeAt.clear();
+    m_code.clear();
+    for (SCompiled& c : m_compiled) c = {};
+  }
+  if (m_codeAt.empty()) {
+    m_codeAt.resize(m_params.size());
+    m_codeQuotes = store.Quotes();
+    m_codeCharset = store.GetCharset();
+  }
+  if (m_codeAt[p] == 0) {
+    std::string_view text = value.substr(count);
+    std::size_t slot = 0;
+    if (!text.empty())
+      slot = (text.size() * 31 + static_cast<unsigned char>(text.back()) * 7 +
+              static_cast<unsigned char>(text[text.size() / 2])) % std::size(m_compiled);
+    SCompiled& recent = m_compiled[slot];
+    if (recent.at != 0 && recent.text.size() == text.size() &&
+        std::equal(text.begin(), text.end(), recent.text.begin())) {
+      m_codeAt[p] = recent.at;
+    } else {
+      // Compiled where it stays for the next texts; the words are copied.
+      thread_local CExpression compiler;
+      compiler.Compile(text, m_codeQuotes, m_codeCharset);
+      std::span<const uint32_t> words = compiler.Program();
+      m_codeAt[p] = static_cast<uint32_t>(m_code.size()) + 1;
+      m_code.insert(m_code.end(), words.begin(), words.end());
+      recent = {text, m_codeAt[p]};
+    }
+  }
+  CExpression::Run(m_code.data() + m_codeAt[p] - 1, store, out);
+  // Each further '$' evaluates the text the previous level gave.
+  for (std::size_t k = 1; k < count; ++k) out = store.Evaluate(out);
 }
 
 } // namespace orvanta

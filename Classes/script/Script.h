@@ -6,6 +6,9 @@
 
 #include "script/ScriptBlock.h"
 
+#include "app/ScriptCharset.h"
+
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,7 +21,7 @@
 
 namespace orvanta {
 
-class CParameterExpression;
+class CCompute;
 
 // Invented unconditional jump, and the parameter that holds a jump target
 // (a block index in decimal). The leading 0x0B keeps scripts from
@@ -71,9 +74,10 @@ public:
   const std::string& Name(uint32_t id) const { return m_names[id]; }
   std::size_t NameCount() const { return m_names.size(); }
   const LabelTable& Labels() const { return m_labels; }
-  // The kept evaluation of the value at position pos of block i as
-  // Materialise writes it (a '$' value); made at its first use.
-  const CParameterExpression& Expression(std::size_t i, std::size_t pos) const;
+  // EvaluateParameter(store, value) into out for the value at position
+  // pos of block i as Materialise writes it, through code compiled at its
+  // first use and kept.
+  void Evaluate(std::size_t i, std::size_t pos, CCompute& store, std::string& out) const;
 
 private:
   static constexpr uint32_t kArena = 0x80000000u; // offset bit: in the arena (scripts are < 2 GB)
@@ -135,8 +139,20 @@ private:
   SRecent m_recent[256];            // recent names by a cheap hash: most hit
   uint32_t m_targetKey;             // id of the internal index parameter
   LabelTable m_labels;
-  // By parameter; sized at the first use.
-  mutable std::vector<std::unique_ptr<CParameterExpression>> m_expressions;
+  // The compiled '$' values, one run of words each, for one quote set
+  // and charset (dropped when the store's differ); by parameter, 1 + where
+  // its run starts, 0 before its first use.
+  mutable std::vector<uint32_t> m_code;
+  mutable std::vector<uint32_t> m_codeAt;
+  mutable std::bitset<256> m_codeQuotes;
+  mutable ScriptCharset m_codeCharset = ShiftJis;
+  // Texts compiled lately by a cheap hash, with their m_codeAt: scripts
+  // repeat their expressions, which then share one run of words.
+  struct SCompiled {
+    std::string_view text;
+    uint32_t at = 0;
+  };
+  mutable SCompiled m_compiled[64];
 };
 
 } // namespace orvanta

@@ -64,8 +64,10 @@ void CScriptParser::OnBlankLine() {}
 
 void CScriptParser::Parse() {
   while (m_cur < m_end) {
-    SkipBlanks(false, false);
-    if (m_cur >= m_end) break;
+    if (m_blankStart.Has(*m_cur)) {
+      SkipBlanks(false, false);
+      if (m_cur >= m_end) break;
+    }
     char c = *m_cur;
     if (m_single.Has(c)) {
       OnSingleCharBlock(c);
@@ -260,6 +262,8 @@ bool KeyLess(std::string_view a, std::string_view b) {
 } // namespace
 
 void CScriptParser::SetParameter(std::size_t first, std::string_view key, std::string_view value) {
+  if (m_tagParams.size() == first || KeyLess(m_tagParams.back().first, key))
+    return void(m_tagParams.emplace_back(key, value)); // the usual order
   auto begin = m_tagParams.begin() + static_cast<std::ptrdiff_t>(first);
   auto it = m_tagParams.end();
   while (it != begin && KeyLess(key, it[-1].first)) --it;
@@ -316,6 +320,7 @@ void CScriptParser::ParseTag(char open) {
     }
   } frame{*this};
   const std::size_t first = frame.params;
+  if (m_plainTags && ParsePlainTag(open, close, first)) return;
 
   skipBlanks(false);
   std::string_view name = ReadTokenView(sets.word, sets.wordStop);
@@ -360,6 +365,53 @@ void CScriptParser::ParseTag(char open) {
     }
   }
   // Cut off by the end of the text: the tag is dropped.
+}
+
+bool CScriptParser::ParsePlainTag(char open, char close, std::size_t first) {
+  const STagSets& sets = m_tagSets;
+  const char* p = m_cur;
+  // The run from p up to a byte of stop, as ScanRun finds it.
+  auto scan = [&](const CAsciiTable& stop) {
+    const char* from = p;
+    while (p < m_end) {
+      if (static_cast<unsigned char>(*p) >= 0x80)
+        p += CharLength(p, m_end, m_charset);
+      else if (stop.Has(*p))
+        break;
+      else
+        ++p;
+    }
+    return std::string_view(from, static_cast<std::size_t>(p - from));
+  };
+  std::string_view name = scan(sets.wordStop);
+  bool plain = !name.empty();
+  while (plain && p < m_end && *p == ' ') {
+    while (p < m_end && *p == ' ') ++p;
+    if (p < m_end && *p == close) break;
+    std::string_view key = scan(sets.keyStop);
+    plain = !key.empty() && p < m_end && *p == '=';
+    if (!plain) break;
+    std::string_view value;
+    if (++p < m_end && *p == '"') {
+      ++p;
+      value = scan(sets.quoteStop);
+      plain = p < m_end && *p == '"';
+      if (plain) ++p;
+    } else {
+      value = scan(sets.wordStop);
+      plain = !value.empty();
+    }
+    if (plain) SetParameter(first, key, value);
+  }
+  if (!plain || p >= m_end || *p != close) {
+    m_tagParams.resize(first);
+    return false;
+  }
+  m_lineStart = 0;
+  m_cur = p;
+  Advance(); // the closing character
+  OnTagViews(open, close, name, std::span<const ParameterView>(m_tagParams).subspan(first));
+  return true;
 }
 
 void CScriptParser::ParseLineTag(char marker) {

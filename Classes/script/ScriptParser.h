@@ -80,6 +80,9 @@ public:
     m_tagSetsValid = false;
   }
   void SetLineTags(bool on) { m_lineTags = on; }
+  // The quick reader of the usual tags (on by default); off, every tag
+  // takes the general reader, which gives the same.
+  void SetPlainTags(bool on) { m_plainTags = on; }
 
   int GetLine() const { return m_line; }
   ScriptCharset GetCharset() const { return m_charset; }
@@ -163,6 +166,10 @@ private:
   // Sets key to value among the parameters of the tag that start at first.
   void SetParameter(std::size_t first, std::string_view key, std::string_view value);
   std::string_view PositionName(int position);
+  // The usual tag, read in one go: a name, then key=value pairs after
+  // spaces, each value quoted or not, all on one line and verbatim in the
+  // text. False, having read nothing, for any other tag.
+  bool ParsePlainTag(char open, char close, std::size_t first);
 
   // Appends the character at the cursor to out and steps over it.
   void TakeChar(std::string& out) {
@@ -225,6 +232,7 @@ private:
   std::vector<std::pair<std::string, std::string>> m_blockComments;
   char m_escape = 0;   // 0: none (a NUL ends the text)
   bool m_lineTags = false;
+  bool m_plainTags = true;
   std::string m_text;   // the text run being collected
   // The tags being parsed (nested through insertions): their parameters
   // and the buffers of the tokens not verbatim in the text.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace orvanta;
 using orvanta::test::ParseScript;
 
@@ -169,4 +171,35 @@ TEST(Parser, GenericConfiguration) {
   p.Init("%x a,b\n\na!<t k=v>^<\n# c\n", Utf8);
   p.Parse();
   EXPECT_EQ(p.log, "linetag %x 2\nblank\ntext a\nsingle !\ntag <t> 1\ntext <\nblank\n");
+}
+
+// The quick reader of the usual tags against the general one: random
+// tags made of pieces near and inside its shape, in both charsets.
+TEST(Parser, PlainTagsReadAsTheGeneralReader) {
+  const char* pieces[] = {
+      "var", " ", "  ", "name", "=", "n", "data", "\"", "$n + 1", "\"x\"", "]", "[", "\n", "\r\n",
+      "\t", "\\", "\\\"", "//c", ";", "/*c*/", "*", "@", "k=v", "k=\"\"", "\x83\x5D", "\x83",
+      "\xE3\x81\x82", "0", "&", "if", "exp=1", "/if", "lua",
+  };
+  std::mt19937 random(4242);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(0, 10);
+  auto parse = [](const std::string& text, ScriptCharset cs, bool plain) {
+    COrvantaParser parser(nullptr);
+    parser.SetPlainTags(plain);
+    parser.Init(text, cs);
+    parser.Parse();
+    std::string out = test::Dump(parser.GetBlocks());
+    for (const std::string& m : parser.GetMessages()) out += "|" + m;
+    for (const auto& [label, index] : parser.GetLabels())
+      out += "|" + label + ":" + std::to_string(index);
+    return out;
+  };
+  for (int k = 0; k < 4000; ++k) {
+    std::string text = k % 2 ? "[var name=n data=\"" : "[";
+    for (std::size_t n = length(random); n > 0; --n) text += pieces[piece(random)];
+    text += k % 3 ? "]\ntext[p]" : "";
+    for (ScriptCharset cs : {ShiftJis, Utf8}) {
+      ASSERT_EQ(parse(text, cs, true), parse(text, cs, false)) << text;
+    }
+  }
 }

@@ -52,8 +52,62 @@ TEST(Script, MaterialiseAndExpressions) {
   vars.SetString("a", "A");
   vars.SetString("b", "B");
   vars.SetString("c", "C");
-  EXPECT_EQ(script.Expression(0, 0).Evaluate(vars), "A");
-  EXPECT_EQ(script.Expression(0, 2).Evaluate(vars), "B");
-  EXPECT_EQ(script.Expression(1, 1).Evaluate(vars), "A");
-  EXPECT_EQ(&script.Expression(0, 2), &script.Expression(0, 2));
+  auto evaluate = [&](std::size_t i, std::size_t pos) {
+    std::string out = "previous";
+    script.Evaluate(i, pos, vars, out);
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) { // compiled, then kept
+    EXPECT_EQ(evaluate(0, 0), "A");
+    EXPECT_EQ(evaluate(0, 2), "B");
+    EXPECT_EQ(evaluate(1, 1), "A");
+  }
+}
+
+// The kept code follows the store's quote set and charset; further '$'
+// evaluate the text the previous level gave.
+TEST(Script, KeptExpressionsFollowTheStore) {
+  const std::string text = "[p v=\"$'a'+1\" w=\"$$e\" x=\"plain\"]";
+  COrvantaParser parser(nullptr);
+  parser.Init(text, ShiftJis);
+  parser.Parse();
+  const CScript& script = parser.GetScript();
+  COrvantaVariables vars;
+  vars.SetString("e", "i*3");
+  vars.SetInt("i", 5);
+  std::string out;
+  script.Evaluate(0, 0, vars, out);
+  EXPECT_EQ(out, "1"); // no quotes: 'a' is a name
+  vars.AddQuote('\'');
+  script.Evaluate(0, 0, vars, out);
+  EXPECT_EQ(out, "a1");
+  script.Evaluate(0, 1, vars, out);
+  EXPECT_EQ(out, "15");
+  script.Evaluate(0, 2, vars, out);
+  EXPECT_EQ(out, "plain");
+}
+
+// Blocks that repeat an expression share its code; texts that differ only
+// where the cheap hash does not look keep their own.
+TEST(Script, RepeatedExpressionsShareTheirCode) {
+  std::string text;
+  const char* values[] = {"$a+1", "$b+1", "$a+1", "$a+2", "$b+1", "$a+1", "$c*3", "$$e"};
+  for (const char* v : values) text += std::string("[p v=\"") + v + "\"]\n";
+  COrvantaParser parser(nullptr);
+  parser.Init(text, ShiftJis);
+  parser.Parse();
+  const CScript& script = parser.GetScript();
+  COrvantaVariables vars;
+  vars.SetInt("a", 10);
+  vars.SetInt("b", 20);
+  vars.SetInt("c", 3);
+  vars.SetString("e", "a-b");
+  const char* want[] = {"11", "21", "11", "12", "21", "11", "9", "-10"};
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      std::string out;
+      script.Evaluate(i, 0, vars, out);
+      EXPECT_EQ(out, want[i]) << values[i] << " round " << round;
+    }
+  }
 }

@@ -2,13 +2,16 @@
 // text every time: same results, same variables created, for every input.
 #include "ReferenceEvaluator.h"
 
+#include "script/Expression.h"
 #include "script/OrvantaVariables.h"
 #include "script/ParameterExpression.h"
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <map>
 #include <random>
+#include <vector>
 
 using namespace orvanta;
 
@@ -191,4 +194,34 @@ TEST(CompiledExpression, LongTextsAcrossEvaluations) {
     for (const std::string& p : params)
       EXPECT_EQ(CParameterExpression(p).Evaluate(vars), reference::EvaluateParameter(oracle, p))
           << p;
+}
+
+// The short path for the common shapes writes the general reader's code,
+// and leaves every other text to it: near misses of each shape, quote
+// bytes inside names and operators, and names long enough to overflow.
+TEST(CompiledExpression, CommonShapesCompileAsTheGeneralReader) {
+  std::vector<std::string> texts = {
+      "n", " n ", "n+1", "n + 7", "\tn\r\n-\n3 ", "a.b_c * x9", "n==m", "n != 0", "n&&m",
+      "n||0", "n<=5", "n>=5", "n<5", "n>5", "n/2", "n%2", "_x-1", ".a+.b", "5", "5+n", "12+34",
+      "123456789+1", "1234567890+1", "0x1F+1", "n+0x1", "007+1", "1a", "n+1a", "n+-1", "-n",
+      "n+", "+n", "n 1", "n+1+2", "n*(2)", "(n)", "n+'1'", "a=b", "a!b", "a&b", "n+\x83\x40",
+      "", " ", "abcdefghijklmnop", "abcdefgh+ijklmnop", "abcdefghijk+1", "abcdefghijkl+1",
+      "abcd+efghijklm", "abcdefghijklmnopqrstuvwx", "q+1", "n+q", "9q", "n|1", "n+9",
+  };
+  for (int k = 0; k < 200; ++k) texts.push_back("v" + std::to_string(k * 7919) + " - " +
+                                                std::to_string(k * 104729));
+  std::bitset<256> quotes;
+  quotes.set('\'');
+  for (unsigned char extra : {'\'', 'q', '+', '9', '|'}) {
+    quotes.set(extra);
+    for (const std::string& t : texts) {
+      for (ScriptCharset cs : {ShiftJis, Utf8}) {
+        CExpression fast(t, quotes, cs), general;
+        general.CompileGeneral(t, quotes, cs);
+        EXPECT_TRUE(fast == general) << "'" << t << "' with quote " << extra;
+      }
+    }
+    quotes.reset(extra);
+    quotes.set('\'');
+  }
 }
