@@ -39,6 +39,8 @@ public:
   int32_t Repeat() const { return m_repeat; }
   int32_t BackAndForth() const { return m_backAndForth; }
   bool IsFinished() const { return m_finished; }
+  // Whether an odd number of back-and-forth turns has been taken.
+  bool IsReversed() const { return m_reversed; }
 
   bool Update(uint32_t now) override;
   void Stop() override { m_finished = 1; }

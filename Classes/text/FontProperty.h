@@ -21,6 +21,7 @@ public:
   enum {
     STYLE_SINGLE = 1, STYLE_SHADOW = 2, STYLE_OUTLINE = 4, STYLE_BOLD = 8,
     STYLE_ITALIC = 16, STYLE_UNDERLINE = 32, STYLE_STRIKEOUT = 64,
+    STYLE_OUTLINE_SHADOW = STYLE_SHADOW | STYLE_OUTLINE,
   };
 
   // The default set; the faces are "ＭＳ ゴシック" in Shift_JIS.

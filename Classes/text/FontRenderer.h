@@ -30,10 +30,15 @@ public:
   class CAtlas {
   public:
     CAtlas(ISurfaceFactory* factory, int pageWidth, int pageHeight);
+    // A cell larger than a page gets a page of its own size; the empty
+    // handle when the factory cannot make a page.
     CClippedSurface Allocate(int w, int h);
+    // Pages from now on come from factory.
+    void SetFactory(ISurfaceFactory* factory) { m_factory = factory; }
 
   private:
     void NewPage(int w, int h);
+    SurfacePtr MakePage(int w, int h) const;
     ISurfaceFactory* m_factory;
     int m_pageWidth, m_pageHeight;
     std::shared_ptr<ISurface> m_page;

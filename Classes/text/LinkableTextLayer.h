@@ -77,12 +77,13 @@ public:
   uint8_t m_clicked = 0, m_hover = 0;
   LayerPtr m_hit;
 
+  void StopHighlight();
+
 protected:
   void OnUpdate(const CMatrix2D& m, float alpha, int flags) override;
   void OnDraw(const CMatrix2D& m, float alpha, int flags) override;
 
 private:
-  void StopHighlight();
   int m_highlight = 0;                      // tween handle, 0 none
   TTween<int>* m_highlightTween = nullptr;  // owned by the registry while alive
 };

@@ -137,14 +137,24 @@ protected:
   // Copies every field of o; lines and old lines become clones.
   void CopyTextStateFrom(const CTextLayer& o);
   COneLine& CurrentLine() { return *m_lines[m_current]; }
-  // Starts the tweens of list for blocks from index start on into map.
-  void AnimateLines(const std::vector<LinePtr>& lines, const std::vector<CTweenInfo>& list,
-                    int start, TweenMap& map);
+  // Display index, properties, glyph layer and advance of a new character.
+  void InitChar(COneChar& c, uint16_t code, bool ruby);
+  // Finishes the current line and starts a new one below it.
+  void BreakLine();
+  // An empty block of the top indent width on the current line; the line
+  // start flag is left as it was.
+  void AddIndentBlock();
+  // Line breaking itself; PlaceBlock's moves of earlier blocks recurse here,
+  // so only the block handed to PlaceBlock counts as newly placed.
+  int Place(const BlockPtr& block);
+  // Starts the tweens of list for the current lines' blocks from first
+  // index start on, into map.
+  void AnimateLines(const std::vector<CTweenInfo>& list, int start, TweenMap& map);
   // Adds b to the given-back text and lowers the counter to its first index.
   void GiveBack(const COneBlock& b);
   // Moves the blocks of held onto the current line; FULL when one of them
   // no longer fits (it and the rest are given back).
-  int PlaceHeld(std::vector<BlockPtr>& held);
+  int PlaceHeld(const std::vector<BlockPtr>& held);
 
   std::shared_ptr<CFontRenderer> m_renderer;
   ILayerFactory* m_layers;
@@ -185,7 +195,8 @@ protected:
   void OnDraw(const CMatrix2D& m, float alpha, int flags) override;
 };
 
-class CTextLayer::COneBlock : public CDisplayObject {
+class CTextLayer::COneBlock : public CDisplayObject,
+                               public std::enable_shared_from_this<CTextLayer::COneBlock> {
 public:
   int GetWidth() const override { return m_width; }
   int GetHeight() const override { return m_height; }
@@ -223,8 +234,10 @@ public:
   int GetWidth() const override { return m_width; }
   int GetHeight() const override { return m_height; }
   void SetAnchors(const CFontProperty& p);
-  void AnimateBlocks(int start, const CTweenInfo& info, std::deque<double> queue,
-                     std::deque<double> ruby, TweenMap& map);
+  // Animate on every block from first index start on; the queues are
+  // consumed across lines.
+  void AnimateBlocks(int start, const CTweenInfo& info, std::deque<double>& queue,
+                     std::deque<double>& ruby, TweenMap& map);
   void AddBlock(const BlockPtr& b);
   BlockPtr PopBlock();
   // Aligns the blocks and sets the height of an empty line.

@@ -1,0 +1,154 @@
+// FreeType rasterisation of game font files.
+#include "text/FreeTypeFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "util/Charset.h"
+
+namespace orvanta {
+
+namespace {
+
+// Live fonts, searched for a copy of a file's bytes.
+std::vector<CFreeTypeFont*>& Registry() {
+  static auto* fonts = new std::vector<CFreeTypeFont*>;
+  return *fonts;
+}
+
+// No sane glyph at sizes up to 255 is larger; bad files are cut off here.
+constexpr int kMaxCell = 2048;
+
+} // namespace
+
+CFreeTypeFont::CFreeTypeFont(const CFileFactory* files)
+    : m_file(files ? files->Create() : std::make_unique<CFile>()) {
+  if (FT_Init_FreeType(&m_library)) m_library = nullptr;
+  Registry().push_back(this);
+}
+
+CFreeTypeFont::~CFreeTypeFont() {
+  auto& fonts = Registry();
+  fonts.erase(std::find(fonts.begin(), fonts.end(), this));
+  if (m_ftFace) FT_Done_Face(m_ftFace);
+  if (m_library) FT_Done_FreeType(m_library);
+}
+
+bool CFreeTypeFont::Open(const std::string& face, int, uint8_t size, bool, bool) {
+  std::shared_ptr<const std::string> data;
+  for (CFreeTypeFont* other : Registry())
+    if (other != this && other->m_data && other->m_face == face) data = other->m_data;
+  if (!data && m_data && m_face == face) data = m_data;
+  if (!data) {
+    if (m_file->Open(face)) return true;
+    auto bytes = std::make_shared<std::string>();
+    bool failed = ReadAll(*m_file, *bytes);
+    m_file->Close();
+    if (failed) return true;
+    data = std::move(bytes);
+  }
+  // The face reads the bytes in place: close it before they may go.
+  if (m_ftFace) FT_Done_Face(m_ftFace);
+  m_ftFace = nullptr;
+  m_data = std::move(data);
+  m_face = face;
+  m_size = size;
+  m_baseline = 0;
+  m_strikeoutSize = m_strikeoutPosition = m_underlineSize = m_underlinePosition = 0;
+  if (!m_library ||
+      FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte*>(m_data->data()),
+                         FT_Long(m_data->size()), 0, &m_ftFace))
+    m_ftFace = nullptr;
+  if (!m_ftFace) return false;
+  FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, FT_Long(size) * 64, 0, 0};
+  FT_Request_Size(m_ftFace, &request);
+  const FT_Size_Metrics& metrics = m_ftFace->size->metrics;
+  if (m_ftFace->units_per_EM != 0)
+    m_baseline = int(int64_t(m_ftFace->ascender) * metrics.y_ppem / m_ftFace->units_per_EM);
+  else
+    m_baseline = int(metrics.ascender >> 6);
+  ReadDecorations();
+  return false;
+}
+
+// Underline from the post table, strikeout from OS/2: thickness and top
+// edge in font units above the baseline, turned into rows from the cell top.
+void CFreeTypeFont::ReadDecorations() {
+  if (m_ftFace->units_per_EM == 0) return;
+  const double scale = double(m_ftFace->size->metrics.y_ppem) / m_ftFace->units_per_EM;
+  auto rows = [&](long units) { return int(std::lround(units * scale)); };
+  auto thickness = [&](long units) { return units > 0 ? std::max(1, rows(units)) : 0; };
+  if (auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(m_ftFace, FT_SFNT_POST))) {
+    m_underlineSize = thickness(post->underlineThickness);
+    m_underlinePosition = m_baseline - rows(post->underlinePosition);
+  }
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_ftFace, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    m_strikeoutSize = thickness(os2->yStrikeoutSize);
+    m_strikeoutPosition = m_baseline - rows(os2->yStrikeoutPosition);
+  }
+  // Faces often put the underline at or below the descender: keep it in the cell.
+  m_underlineSize = std::min(m_underlineSize, int(m_size));
+  m_underlinePosition = std::clamp(m_underlinePosition, 0, m_size - m_underlineSize);
+  m_strikeoutSize = std::min(m_strikeoutSize, int(m_size));
+  m_strikeoutPosition = std::clamp(m_strikeoutPosition, 0, m_size - m_strikeoutSize);
+}
+
+bool CFreeTypeFont::GetGlyph(uint16_t code, GlyphBitmap& out) {
+  if (!m_ftFace) return false;
+  FT_ULong ch = code;
+  // Double-byte codes and the half-width katakana are CP932 bytes.
+  if (m_encoding == ShiftJis && (code > 0xFF || (code >= 0xA1 && code <= 0xDF))) {
+    const unsigned lead = code >> 8, trail = code & 0xFF;
+    const bool pair = IsLeadByte(uint8_t(lead), ShiftJis) && trail >= 0x40 && trail != 0x7F &&
+                      trail <= 0xFC;
+    if (code > 0xFF && !pair) return false;
+    const char bytes[2] = {char(lead), char(trail)};
+    std::u16string wide = code > 0xFF ? SjisToUtf16({bytes, 2}) : SjisToUtf16({bytes + 1, 1});
+    if (wide.size() != 1) return false;
+    ch = wide[0];
+  }
+  if (FT_Load_Char(m_ftFace, ch, FT_LOAD_NO_HINTING | FT_LOAD_RENDER)) return false;
+  FT_GlyphSlot slot = m_ftFace->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  GlyphBitmap g;
+  g.advance = int(slot->advance.x >> 6);
+  g.cellHeight = m_size;
+  g.left = slot->bitmap_left;
+  g.top = m_baseline - slot->bitmap_top;
+  g.width = int(bm.width);
+  g.rows = int(bm.rows);
+  if (g.width > 0 && g.rows > 0 && bm.buffer) {
+    if (bm.pitch < 0) return false;
+    g.bytesPerPixel = 1;
+    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      g.bitmap = bm.buffer;
+      g.pitch = bm.pitch;
+    } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+      m_mono.resize(size_t(g.width) * g.rows);
+      for (int i = 0; i < g.rows; ++i)
+        for (int j = 0; j < g.width; ++j)
+          m_mono[size_t(i) * g.width + j] =
+              (bm.buffer[size_t(i) * bm.pitch + j / 8] & (0x80 >> (j % 8))) ? 255 : 0;
+      g.bitmap = m_mono.data();
+      g.pitch = g.width;
+    } else {
+      return false;
+    }
+  } else {
+    g.width = g.rows = 0;
+  }
+  g.left = std::max(g.left, 0);
+  g.top = std::max(g.top, 0);
+  g.advance = std::max(g.advance, g.left + g.width);
+  g.cellHeight = std::max(g.cellHeight, g.top + g.rows);
+  if (g.advance > kMaxCell || g.cellHeight > kMaxCell) return false;
+  out = g;
+  return true;
+}
+
+} // namespace orvanta
