@@ -5,8 +5,6 @@
 #include "text/FontRenderer.h"
 #include "text/FreeTypeFont.h"
 #include "text/LinkableTextLayer.h"
-#include "text/RenderedFont.h"
-#include "text/SystemFont.h"
 
 namespace orvanta {
 
@@ -28,9 +26,10 @@ CLinkableTextLayer& CMessageLayers::Select(const std::string& name, int mode) {
   auto it = m_entries.find(name);
   if (it == m_entries.end()) {
     ISurfaceFactory* surfaces = m_stage.SurfaceFactory();
-    CFontRenderer::FontChain chain = {std::make_shared<CFreeTypeFont>(m_stage.Files()),
-                                      std::make_shared<CRenderedFont>(),
-                                      std::make_shared<CSystemFont>()};
+    // FreeType, then .rft files, then installed faces: the last two are
+    // not built yet.
+    CFontRenderer::FontChain chain = {std::make_shared<CFreeTypeFont>(m_stage.Files()), nullptr,
+                                      nullptr};
     auto renderer = std::make_shared<CFontRenderer>(chain, surfaces);
     CEntry entry;
     entry.layer = std::make_shared<CLinkableTextLayer>(renderer, m_stage.LayerFactory(), surfaces);
