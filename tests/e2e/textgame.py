@@ -22,11 +22,13 @@ class TextGame(Game):
         shutil.copy(FONT, os.path.join(self.path, "ipag.ttf"))
 
 
-def play(engine, script, frames=3, events="", level=1, charset="utf-8"):
-    """Runs main.iet (a str, encoded in charset); returns (the data of every
-    debugprint line in order, every console line). A failed run raises."""
-    data = script.encode("cp932" if charset != "utf-8" else "utf-8")
-    with TextGame({"main.iet": data}, charset, level) as g, \
+def play(engine, script, frames=3, events="", level=1, charset="utf-8", files=None):
+    """Runs main.iet (a str, encoded in charset) beside more files;
+    returns (the data of every debugprint line in order, every console
+    line). A failed run raises."""
+    encoding = "cp932" if charset != "utf-8" else "utf-8"
+    scripts = dict(files or {}, **{"main.iet": script})
+    with TextGame({k: v.encode(encoding) for k, v in scripts.items()}, charset, level) as g, \
             tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(events)
         f.close()
@@ -37,9 +39,11 @@ def play(engine, script, frames=3, events="", level=1, charset="utf-8"):
             os.unlink(f.name)
     if status != 0:
         raise RuntimeError(f"status {status}: {err.decode('utf-8', 'replace')}")
-    text = out.decode("utf-8" if charset == "utf-8" else "cp932", "replace")
+    text = out.decode(encoding, "replace")
     lines = text.splitlines()
     said = [line.split(": debugprint ", 1)[1] for line in lines if ": debugprint " in line]
+    # Level 3 also traces every block: "debugprint data=...(value)".
+    said = [s for s in said if not s.startswith("data=")]
     return said, lines
 
 
