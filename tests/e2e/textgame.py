@@ -65,3 +65,40 @@ def records(name, layer="", allfont=False):
     opt = " allfont=1" if allfont else ""
     return (f'[var name={name} system=get_message_tags id="{layer}"{opt}]'
             f'[var name={name}.all system=implode source={name} delimiter=" | "]\n' + show(f"{name}.all"))
+
+
+def shoot(engine, script, frames, events="", charset="utf-8", files=None):
+    """Runs main.iet with a screenshot after each of frames (and scripted
+    input); returns ({frame: rows of (r, g, b)}, the debugprint data)."""
+    from pngread import read_png
+    encoding = "cp932" if charset != "utf-8" else "utf-8"
+    scripts = dict(files or {}, **{"main.iet": script})
+    with TextGame({k: v.encode(encoding) for k, v in scripts.items()}, charset) as g, \
+            tempfile.TemporaryDirectory() as out:
+        input_file = os.path.join(out, "input.txt")
+        with open(input_file, "w") as f:
+            f.write(events)
+        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1),
+                "--input", input_file]
+        for n in frames:
+            args += ["--screenshot", f"{n}:{os.path.join(out, f'{n}.png')}"]
+        status, stdout, stderr = run(engine, *args)
+        if status != 0:
+            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
+        shots = {n: [[px[:3] for px in row] for row in read_png(os.path.join(out, f"{n}.png"))[2]]
+                 for n in frames}
+    said = [line.split(": debugprint ", 1)[1] for line in stdout.decode(encoding, "replace").splitlines()
+            if ": debugprint " in line]
+    return shots, said
+
+
+def ink(rows, x0, y0, x1, y1, test=lambda p: max(p) > 96):
+    """The bounding box (x0, y0, x1, y1), ends exclusive, of the pixels of
+    the rectangle that pass test; None when there are none."""
+    xs, ys = [], []
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if test(rows[y][x]):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
