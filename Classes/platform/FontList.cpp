@@ -32,17 +32,18 @@ bool IsFixedPitch(FcPattern* font) {
 
 } // namespace
 
-std::vector<std::string> ListFontFamilies(bool monospace) {
+std::vector<std::string> ListFontFamilies(bool monospace, bool outlineOnly, bool japaneseOnly) {
   std::vector<std::string> names;
   if (!FcInit()) return names;
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  if (outlineOnly) FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_LANG, FC_SPACING, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, fields);
   for (int i = 0; set != nullptr && i < set->nfont; ++i) {
     FcPattern* font = set->fonts[i];
     FcChar8* family = nullptr;
-    if (!IsOutlineFormat(font) || !CoversJapanese(font)) continue;
+    if ((outlineOnly && !IsOutlineFormat(font)) || (japaneseOnly && !CoversJapanese(font)))
+      continue;
     if (monospace && !IsFixedPitch(font)) continue;
     if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
     std::string name(reinterpret_cast<const char*>(family));

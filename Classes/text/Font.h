@@ -27,6 +27,10 @@ struct GlyphBitmap {
 
 class CFont {
 public:
+  // The largest glyph side a font gives; larger images or outlines come
+  // from broken files and fail.
+  static constexpr int kMaxCell = 2048;
+
   virtual ~CFont() = default;
   // true on failure. charset is a Windows character-set number (128 is
   // Shift_JIS); file-based fonts ignore it and the two style flags.

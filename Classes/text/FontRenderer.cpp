@@ -287,6 +287,11 @@ uint16_t CFontRenderer::CharCode(const char* p, const char* end) const {
   return 0;
 }
 
+void CFontRenderer::ResetGlyphCacheForTesting() {
+  GlyphCache().clear();
+  Atlases().clear();
+}
+
 CFontRenderer::CClippedSurface CFontRenderer::RenderGlyph(uint16_t code, uint32_t color,
                                                            uint32_t shadowColor,
                                                            uint32_t outlineColor) {

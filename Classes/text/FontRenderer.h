@@ -71,6 +71,10 @@ public:
   CClippedSurface RenderGlyph(uint16_t code, uint32_t color, uint32_t shadowColor,
                               uint32_t outlineColor);
 
+  // Empties the process-wide glyph cache and atlas table; for fuzzing,
+  // where every input would otherwise add cells for the whole run.
+  static void ResetGlyphCacheForTesting();
+
 private:
   FontChain m_chain;
   ISurfaceFactory* m_surfaces;

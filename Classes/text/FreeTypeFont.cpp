@@ -3,11 +3,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cmath>
 
+#include "text/FaceMetrics.h"
 #include "util/Charset.h"
 
 namespace orvanta {
@@ -19,9 +18,6 @@ std::vector<CFreeTypeFont*>& Registry() {
   static auto* fonts = new std::vector<CFreeTypeFont*>;
   return *fonts;
 }
-
-// No sane glyph at sizes up to 255 is larger; bad files are cut off here.
-constexpr int kMaxCell = 2048;
 
 } // namespace
 
@@ -71,31 +67,10 @@ bool CFreeTypeFont::Open(const std::string& face, int, uint8_t size, bool, bool)
     m_baseline = int(int64_t(m_ftFace->ascender) * metrics.y_ppem / m_ftFace->units_per_EM);
   else
     m_baseline = int(metrics.ascender >> 6);
-  ReadDecorations();
+  FaceDecorations d = ReadFaceDecorations(m_ftFace, m_baseline, m_size);
+  m_strikeoutSize = d.strikeoutSize, m_strikeoutPosition = d.strikeoutPosition;
+  m_underlineSize = d.underlineSize, m_underlinePosition = d.underlinePosition;
   return false;
-}
-
-// Underline from the post table, strikeout from OS/2: thickness and top
-// edge in font units above the baseline, turned into rows from the cell top.
-void CFreeTypeFont::ReadDecorations() {
-  if (m_ftFace->units_per_EM == 0) return;
-  const double scale = double(m_ftFace->size->metrics.y_ppem) / m_ftFace->units_per_EM;
-  auto rows = [&](long units) { return int(std::lround(units * scale)); };
-  auto thickness = [&](long units) { return units > 0 ? std::max(1, rows(units)) : 0; };
-  if (auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(m_ftFace, FT_SFNT_POST))) {
-    m_underlineSize = thickness(post->underlineThickness);
-    m_underlinePosition = m_baseline - rows(post->underlinePosition);
-  }
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_ftFace, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF) {
-    m_strikeoutSize = thickness(os2->yStrikeoutSize);
-    m_strikeoutPosition = m_baseline - rows(os2->yStrikeoutPosition);
-  }
-  // Faces often put the underline at or below the descender: keep it in the cell.
-  m_underlineSize = std::min(m_underlineSize, int(m_size));
-  m_underlinePosition = std::clamp(m_underlinePosition, 0, m_size - m_underlineSize);
-  m_strikeoutSize = std::min(m_strikeoutSize, int(m_size));
-  m_strikeoutPosition = std::clamp(m_strikeoutPosition, 0, m_size - m_strikeoutSize);
 }
 
 bool CFreeTypeFont::GetGlyph(uint16_t code, GlyphBitmap& out) {

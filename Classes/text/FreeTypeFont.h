@@ -33,8 +33,6 @@ public:
   int GetBaseline() const { return m_baseline; }
 
 private:
-  void ReadDecorations();
-
   std::unique_ptr<CFile> m_file;
   std::string m_face;
   std::shared_ptr<const std::string> m_data;  // the font file's bytes

@@ -9,6 +9,10 @@ valid files of every kind the loaders take:
                and colour/alpha pairs, framed as fuzz_jpeg reads its input
   corpus/psd   RGB with and without alpha, raw and PackBits, and greyscale
                ones, which the loader refuses
+  corpus/rft   .rft fonts of each variant with short directories: grey and
+               colour PNG entries, rft3 headers in Shift_JIS and UTF-8
+  corpus/font  small TrueType fonts: square and triangle glyphs, a glyph
+               left of the pen and past its advance, without OS/2 or post
 PNG and PSD are written here; JPEG needs cjpeg (libjpeg-turbo-progs). The
 outputs are committed, so building and fuzzing need neither.
 """
@@ -21,6 +25,8 @@ import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "data", "fonts"))
+import make_rft  # noqa: E402
 CORPUS = os.path.join(HERE, "corpus")
 W, H = 11, 7
 
@@ -167,6 +173,83 @@ def pair(colour, alpha):
     return b"\x01" + colour.ljust(n, b"\0") + alpha.ljust(n, b"\0")
 
 
+# ---------------------------------------------------------------- TrueType
+
+def simple_glyph(points):
+    """A glyf entry of one closed contour of on-curve points (x, y)."""
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    out = struct.pack(">hhhhh", 1, min(xs), min(ys), max(xs), max(ys))
+    out += struct.pack(">HH", len(points) - 1, 0) + bytes([1] * len(points))
+    px = py = 0
+    dx, dy = b"", b""
+    for x, y in points:
+        dx += struct.pack(">h", x - px)
+        dy += struct.pack(">h", y - py)
+        px, py = x, y
+    out += dx + dy
+    return out + b"\0" * (len(out) % 2)
+
+
+def cmap_format4(mapping):
+    """A cmap with one Windows Unicode subtable mapping code -> glyph index."""
+    segs = [(c, c, g - c) for c, g in sorted(mapping.items())] + [(0xFFFF, 0xFFFF, 1)]
+    n = len(segs)
+    search = 2 ** (n.bit_length() - 1) * 2
+    sub = struct.pack(">HHHHHHH", 4, 16 + 8 * n, 0, 2 * n, search, (search // 2).bit_length() - 1,
+                      2 * n - search)
+    sub += b"".join(struct.pack(">H", e) for _, e, _ in segs) + b"\0\0"
+    sub += b"".join(struct.pack(">H", b) for b, _, _ in segs)
+    sub += b"".join(struct.pack(">h", ((d + 0x8000) & 0xFFFF) - 0x8000) for _, _, d in segs)
+    sub += b"\0\0" * n
+    return struct.pack(">HHHHI", 0, 1, 3, 1, 12) + sub
+
+
+def ttf(glyphs, upem=1000, os2=True, post=True):
+    """A TrueType font. glyphs: list of (code or None, advance, points or
+    None); glyph 0 is .notdef."""
+    glyf, loca, hmtx = b"", [], b""
+    for _, advance, points in glyphs:
+        loca.append(len(glyf) // 2)
+        glyf += simple_glyph(points) if points else b""
+        hmtx += struct.pack(">Hh", advance, min(p[0] for p in points) if points else 0)
+    loca.append(len(glyf) // 2)
+    n = len(glyphs)
+    tables = {
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, upem,
+                             0, 0, -100, -200, 1100, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">Ihhh" + "H" + "h" * 11 + "H", 0x10000, 800, -200, 0,
+                             max(a for _, a, _ in glyphs), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, n),
+        b"maxp": struct.pack(">IH" + "H" * 13, 0x10000, n, 16, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        b"hmtx": hmtx,
+        b"cmap": cmap_format4({c: i for i, (c, _, _) in enumerate(glyphs) if c is not None}),
+        b"loca": b"".join(struct.pack(">H", o) for o in loca),
+        b"glyf": glyf,
+        b"name": struct.pack(">HHH", 0, 0, 6),
+    }
+    if post:
+        tables[b"post"] = struct.pack(">IihhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0)
+    if os2:
+        tables[b"OS/2"] = struct.pack(">HhHHH" + "h" * 11 + "10sIIII4sHHHhhhHHII", 1, 500, 400, 5,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 50, 250, 0, bytes(10), 1, 0, 0, 0,
+                                      b"ORVA", 0x40, 0x20, 0x3042, 800, -200, 0, 800, 200, 1, 0)
+    tags = sorted(tables)
+    search = 2 ** (len(tags).bit_length() - 1)
+    out = struct.pack(">IHHHH", 0x10000, len(tags), search * 16, search.bit_length() - 1,
+                      (len(tags) - search) * 16)
+    offset = 12 + 16 * len(tags)
+    body = b""
+    for tag in tags:
+        data = tables[tag]
+        out += struct.pack(">4sIII", tag, 0, offset + len(body), len(data))
+        body += data + b"\0" * (-len(data) % 4)
+    return out + body
+
+
+SQUARE = [(100, 0), (100, 700), (600, 700), (600, 0)]
+TRIANGLE = [(0, 0), (500, 800), (1000, 0)]
+OVERHANG = [(-150, -150), (-150, 750), (900, 750), (900, -150)]  # left of the pen, past 600
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
     with open(os.path.join(CORPUS, folder, name), "wb") as f:
@@ -174,7 +257,7 @@ def write(folder, name, data):
 
 
 def main():
-    for folder in ("png", "jpeg", "psd"):
+    for folder in ("png", "jpeg", "psd", "rft", "font"):
         shutil.rmtree(os.path.join(CORPUS, folder), ignore_errors=True)
 
     for ctype, depths in DEPTHS.items():
@@ -187,6 +270,25 @@ def main():
         for compressed in (False, True):
             write("psd", "%s_%s.psd" % (name, "packbits" if compressed else "raw"),
                   psd(mode, channels, compressed))
+
+    grey = make_rft.png_grey(6, 12, make_rft.ramp)
+    rgba = make_rft.png_rgba(6, 12, make_rft.colour)
+    sjis = {0x21: grey, 0x41: grey, 0x42: b""}
+    write("rft", "rft0.rft", make_rft.rft_bytes("rft0", sjis, cut=True))
+    write("rft", "rft1.rft", make_rft.rft_bytes("rft1", sjis, cut=True))
+    write("rft", "rft2.rft", make_rft.rft_bytes("rft2", {0x21: rgba, 0x41: rgba}, cut=True))
+    write("rft", "rft3_sjis.rft", make_rft.rft_bytes("rft3", sjis, {
+        "CHARSET": "Shift_JIS", "STRIKEOUT_SIZE": 1, "STRIKEOUT_POSITION": 6,
+        "UNDERSCORE_SIZE": 2, "UNDERSCORE_POSITION": 10}, cut=True))
+    write("rft", "rft3_utf8.rft", make_rft.rft_bytes("rft3", {0x41: rgba, 0x80: rgba}, {
+        "CHARSET": "UTF-8", "COLOR_32": 1, "UNDERSCORE_SIZE": 30, "UNDERSCORE_POSITION": -5},
+        cut=True))
+
+    glyphs = [(None, 500, None), (0x20, 300, None), (0x41, 700, SQUARE), (0x67, 600, OVERHANG),
+              (0x3042, 1000, TRIANGLE), (0xFF71, 500, SQUARE)]
+    write("font", "square.ttf", ttf(glyphs))
+    write("font", "no_os2_post.ttf", ttf(glyphs, os2=False, post=False))
+    write("font", "upem_2048.ttf", ttf(glyphs, upem=2048))
 
     tmp = tempfile.mkdtemp()
     colour, grey = os.path.join(tmp, "c.ppm"), os.path.join(tmp, "g.pgm")
