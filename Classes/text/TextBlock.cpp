@@ -148,7 +148,6 @@ CTextLayer::BlockPtr CTextLayer::COneBlock::CloneBlock() const {
   b->m_glyph = m_glyph ? m_glyph->Clone(true) : nullptr;
   b->m_text = m_text;
   b->m_rubyText = m_rubyText;
-  b->m_pushedIndent = m_pushedIndent;
   return b;
 }
 

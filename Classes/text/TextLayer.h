@@ -222,7 +222,6 @@ public:
   int32_t m_style = 0;
   DisplayObjectPtr m_glyph;
   std::string m_text, m_rubyText;  // what the block was made from
-  uint8_t m_pushedIndent = 0;      // its placement opened an indent
 
 protected:
   void OnUpdate(const CMatrix2D& m, float alpha, int flags) override;

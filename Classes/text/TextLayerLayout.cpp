@@ -60,7 +60,6 @@ int CTextLayer::AddText(std::string_view text, std::string_view ruby) {
   if ((b->m_kinsoku & K_INDENT) && (m_indentWidths.empty() || m_nest)) {
     m_indentWidths.push_back(m_lines[m_current]->m_width);
     m_closers.push_back(m_indentPairs[b->m_text]);
-    b->m_pushedIndent = 1;
   } else if ((b->m_kinsoku & K_UNINDENT) && !m_indentWidths.empty()) {
     m_indentWidths.pop_back();
     m_closers.pop_back();
@@ -217,14 +216,6 @@ void CTextLayer::GiveBack(const COneBlock& b) {
     for (const CharPtr& c : *row)
       if (m_givenBackCounter < 0 || c->m_index < m_givenBackCounter)
         m_givenBackCounter = c->m_index;
-  // Its indent opens again when it is printed again.
-  if (b.m_pushedIndent && !m_closers.empty()) {
-    auto it = m_indentPairs.find(b.m_text);
-    if (it != m_indentPairs.end() && m_closers.back() == it->second) {
-      m_closers.pop_back();
-      m_indentWidths.pop_back();
-    }
-  }
 }
 
 int CTextLayer::PlaceHeld(const std::vector<BlockPtr>& held) {

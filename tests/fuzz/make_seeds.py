@@ -312,3 +312,27 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+def text_seeds():
+    """Seeds of fuzz_text: a mode byte (bit 0 UTF-8, bit 1 hanging, bit 2
+    indent pairs, bit 3 nesting, bit 4 a link), then the text."""
+    folder = os.path.join(CORPUS, "text")
+    shutil.rmtree(folder, ignore_errors=True)
+    prose = "「吾輩は猫である。」名前はまだ無い、(どこで [生れた] か) Latin words wrap whole.\n"
+    texts = {
+        "prose": prose * 3,
+        "punctuation": "あいうえ、、。。「「」」！？" * 4,
+        "words": "abcdefghijklmnopqrstuvwxyz " * 4 + "x" * 40,
+        "breaks": "あ\n\n」い\n(う\n" * 5,
+    }
+    for name, text in texts.items():
+        for mode in (0, 1, 3, 7, 15, 31):
+            encoded = text.encode("utf-8") if mode & 1 else text.encode("cp932", "ignore")
+            write("text", "%s_%02d.txt" % (name, mode), bytes([mode]) + encoded)
+    write("text", "sjis_lone_lead.txt", b"\x02" + "かきく".encode("cp932") + b"\x82")
+    write("text", "utf8_cut_lead.txt", b"\x03" + "かきく".encode("utf-8") + b"\xe3\x81")
+
+
+if __name__ == "__main__":
+    text_seeds()
