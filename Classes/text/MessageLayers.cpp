@@ -5,6 +5,8 @@
 #include "text/FontRenderer.h"
 #include "text/FreeTypeFont.h"
 #include "text/LinkableTextLayer.h"
+#include "text/RenderedFont.h"
+#include "text/SystemFont.h"
 
 namespace orvanta {
 
@@ -26,10 +28,10 @@ CLinkableTextLayer& CMessageLayers::Select(const std::string& name, int mode) {
   auto it = m_entries.find(name);
   if (it == m_entries.end()) {
     ISurfaceFactory* surfaces = m_stage.SurfaceFactory();
-    // FreeType, then .rft files, then installed faces: the last two are
-    // not built yet.
-    CFontRenderer::FontChain chain = {std::make_shared<CFreeTypeFont>(m_stage.Files()), nullptr,
-                                      nullptr};
+    // A font file of the game, then a .rft file, then an installed face.
+    CFontRenderer::FontChain chain = {std::make_shared<CFreeTypeFont>(m_stage.Files()),
+                                      std::make_shared<CRenderedFont>(&m_stage.Loaders(), m_stage.Files()),
+                                      std::make_shared<CSystemFont>()};
     auto renderer = std::make_shared<CFontRenderer>(chain, surfaces);
     CEntry entry;
     entry.layer = std::make_shared<CLinkableTextLayer>(renderer, m_stage.LayerFactory(), surfaces);

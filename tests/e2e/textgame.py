@@ -28,7 +28,7 @@ def play(engine, script, frames=3, events="", level=1, charset="utf-8", files=No
     line). A failed run raises."""
     encoding = "cp932" if charset != "utf-8" else "utf-8"
     scripts = dict(files or {}, **{"main.iet": script})
-    with TextGame({k: v.encode(encoding) for k, v in scripts.items()}, charset, level) as g, \
+    with TextGame({k: v.encode(encoding) if isinstance(v, str) else v for k, v in scripts.items()}, charset, level) as g, \
             tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(events)
         f.close()
@@ -73,7 +73,7 @@ def shoot(engine, script, frames, events="", charset="utf-8", files=None):
     from pngread import read_png
     encoding = "cp932" if charset != "utf-8" else "utf-8"
     scripts = dict(files or {}, **{"main.iet": script})
-    with TextGame({k: v.encode(encoding) for k, v in scripts.items()}, charset) as g, \
+    with TextGame({k: v.encode(encoding) if isinstance(v, str) else v for k, v in scripts.items()}, charset) as g, \
             tempfile.TemporaryDirectory() as out:
         input_file = os.path.join(out, "input.txt")
         with open(input_file, "w") as f:
