@@ -39,7 +39,8 @@ def play(engine, script, frames=3, events="", level=1, charset="utf-8", files=No
             os.unlink(f.name)
     if status != 0:
         raise RuntimeError(f"status {status}: {err.decode('utf-8', 'replace')}")
-    text = out.decode(encoding, "replace")
+    # The console shows the log in UTF-8 whatever the script charset.
+    text = out.decode("utf-8", "replace")
     lines = text.splitlines()
     said = [line.split(": debugprint ", 1)[1] for line in lines if ": debugprint " in line]
     # Level 3 also traces every block: "debugprint data=...(value)".
@@ -87,7 +88,7 @@ def shoot(engine, script, frames, events="", charset="utf-8", files=None):
             raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
         shots = {n: [[px[:3] for px in row] for row in read_png(os.path.join(out, f"{n}.png"))[2]]
                  for n in frames}
-    said = [line.split(": debugprint ", 1)[1] for line in stdout.decode(encoding, "replace").splitlines()
+    said = [line.split(": debugprint ", 1)[1] for line in stdout.decode("utf-8", "replace").splitlines()
             if ": debugprint " in line]
     return shots, said
 
