@@ -113,6 +113,7 @@ private:
   uint8_t m_inverseValid = 0;
   CRect m_bounds;
   SurfacePtr m_transformed;
+  CPoint m_transformedOrigin;  // where the drawn part starts in m_transformed
   uint8_t m_boundsRequest = 1;
   uint8_t m_rebuildRequest = 0;
 };

@@ -50,8 +50,14 @@ void CLayer::PrepareTransformed(const CMatrix2D& m, int flags, bool allowFilteri
 }
 
 void CLayer::BuildTransformed(const CMatrix2D& m, bool filter) {
-  if (m.IsLinearIdentity() && m_clip.IsEmpty() && !m_mask) {
+  // Unturned and unscaled, the image itself is blitted from the corner of
+  // the clip (glyph cells are clips of shared pages).
+  CRect whole = SourceRect();
+  m_transformedOrigin = {};
+  if (m.IsLinearIdentity() && !m_mask && whole.left >= 0 && whole.top >= 0 &&
+      whole.Right() < m_image->GetWidth() && whole.Bottom() < m_image->GetHeight()) {
     m_transformed = m_image;
+    m_transformedOrigin = {whole.left, whole.top};
     return;
   }
   m_transformed.reset();
@@ -141,16 +147,17 @@ void CLayer::OnDraw(const CMatrix2D& m, float alpha, int flags) {
   // The resampled copy starts at the bounds' corner; a copy kept across a
   // move may differ from the new bounds by a pixel, so both limit the blit.
   int left = std::max(m_bounds.left, 0), top = std::max(m_bounds.top, 0);
+  const CPoint& o = m_transformedOrigin;
   int right = std::min({m_bounds.Right(), target->GetWidth() - 1,
-                        m_bounds.left + m_transformed->GetWidth() - 1});
+                        m_bounds.left + m_transformed->GetWidth() - o.x - 1});
   int bottom = std::min({m_bounds.Bottom(), target->GetHeight() - 1,
-                         m_bounds.top + m_transformed->GetHeight() - 1});
+                         m_bounds.top + m_transformed->GetHeight() - o.y - 1});
   if (right < left || bottom < top) return;
   // Alpha is not clamped where it is set; above 255 it draws as 255.
   int a = std::min(int(std::floor(alpha + 0.5f)), 255);
   int format = m_mask ? int(ISurface::PF_A8R8G8B8) : m_image->GetFormat();
-  BlendLayer(m_layerMode, format, a, uint32_t(m_colorKey), *m_transformed, left - m_bounds.left,
-             top - m_bounds.top, *target, left, top, right - left + 1, bottom - top + 1);
+  BlendLayer(m_layerMode, format, a, uint32_t(m_colorKey), *m_transformed, o.x + left - m_bounds.left,
+             o.y + top - m_bounds.top, *target, left, top, right - left + 1, bottom - top + 1);
 }
 
 } // namespace orvanta

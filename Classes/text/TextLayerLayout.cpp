@@ -25,8 +25,9 @@ int CTextLayer::Print(std::string_view text, std::string& rest) {
       while (n < 1023 && p + n < end && IsAsciiLetter(static_cast<unsigned char>(p[n]))) ++n;
     int r = AddText(std::string_view(p, n), {});
     if (r < 0) {
-      rest = m_givenBack;
-      rest.append(p, end);
+      std::string left = m_givenBack;  // text may view rest itself
+      left.append(p, end);
+      rest = std::move(left);
       return r;
     }
     p += n;
@@ -315,10 +316,11 @@ void CTextLayer::Layout() {
 }
 
 void CTextLayer::SetGlyph(const DisplayObjectPtr& g) {
-  for (const LinePtr& l : m_lines) {
-    l->SetGlyph(nullptr);
-    for (const BlockPtr& b : l->m_blocks) b->SetGlyph(nullptr, false);
-  }
+  for (const auto* lines : {&m_oldLines, &m_lines})
+    for (const LinePtr& l : *lines) {
+      l->SetGlyph(nullptr);
+      for (const BlockPtr& b : l->m_blocks) b->SetGlyph(nullptr, false);
+    }
   if (!g) return;
   COneLine& l = CurrentLine();
   if (l.m_blocks.empty()) {

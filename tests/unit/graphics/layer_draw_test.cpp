@@ -212,3 +212,32 @@ TEST(LayerHit, PointerInAScaledWindow) {
   }
   CInput::Destroy();
 }
+
+// Unturned and unscaled, a clip inside the image is blitted straight from
+// the image (glyph cells are clips of shared pages); a clip reaching past
+// the image still gets a copy, transparent beyond the image.
+TEST(LayerDraw, ClipInsideTheImageIsBlittedFromIt) {
+  Scene s(8, 4);
+  SurfacePtr image = Image(6, 3, ISurface::PF_X8R8G8B8, [](int x, int y) { return uint32_t(x + 10 * y); });
+  s.layer->SetSurface(image);
+  s.layer->SetClip({2, 1, 3, 2});
+  s.layer->SetLeft(-1);
+  s.layer->SetTop(1);
+  s.Draw();
+  EXPECT_EQ(s.layer->GetTransformedSurface(), image);
+  EXPECT_EQ(s.At(0, 1), 13u);
+  EXPECT_EQ(s.At(1, 2), 24u);
+  EXPECT_EQ(s.At(2, 1), 0u);
+  EXPECT_EQ(s.At(0, 0), 0u);
+  EXPECT_EQ(s.At(0, 3), 0u);
+
+  s.target.Clear();
+  s.layer->SetClip({4, 0, 4, 3});
+  s.layer->SetLeft(0);
+  s.layer->SetTop(0);
+  s.Draw();
+  EXPECT_NE(s.layer->GetTransformedSurface(), image);
+  EXPECT_EQ(s.At(0, 0), 4u);
+  EXPECT_EQ(s.At(1, 2), 25u);
+  EXPECT_EQ(s.At(2, 0), 0u);
+}

@@ -106,10 +106,17 @@ TEST(TextAnimate, ClearWithVanishKeepsOldLinesUntilTheNextClear) {
   rig.layer->Clear();  // nothing to clear
   EXPECT_EQ(rig.layer->GetLines().size(), 1u);
   rig.layer->Print("あい\nう");
+  auto glyph = std::make_shared<CDisplayObject>();
+  rig.layer->SetGlyph(glyph);
   CTextLayer::CTweenInfo out = FadeIn();
   out.out = 1;
   rig.layer->Clear({out});
   EXPECT_EQ(rig.layer->GetOldLines().size(), 2u);
+  // The glyph moves to the new text; the vanishing text lets it go.
+  EXPECT_EQ(rig.layer->GetOldLines()[1]->GetBlocks()[0]->m_glyph, glyph);
+  rig.layer->SetGlyph(glyph);
+  EXPECT_FALSE(rig.layer->GetOldLines()[1]->GetBlocks()[0]->m_glyph);
+  EXPECT_EQ(rig.Line(0).GetGlyph(), glyph);
   EXPECT_EQ(rig.layer->GetLines().size(), 1u);
   EXPECT_EQ(rig.layer->GetCharCounter(), 0);
   EXPECT_EQ(rig.layer->GetCurrentLineIndex(), 0);

@@ -84,6 +84,16 @@ TEST(TextLayout, OverflowGivesTheRestAndRestoresTheCounter) {
   EXPECT_EQ(rig.Line(0).GetBlocks().at(1)->GetFirstIndex(), 1);
 }
 
+TEST(TextLayout, RestMayBePrintedFromItself) {
+  LayoutRig rig(100, 36);
+  std::string rest;
+  EXPECT_EQ(rig.layer->Print("あいうえおかきくけこ", rest), CTextLayer::FULL);
+  EXPECT_EQ(rest, "おかきくけこ");
+  rig.layer->Clear();
+  EXPECT_EQ(rig.layer->Print(rest, rest), CTextLayer::FULL);
+  EXPECT_EQ(rest, "けこ");
+}
+
 TEST(TextLayout, HeldBlocksOpenTheNextPage) {
   LayoutRig rig(100, 72);
   std::string rest;
