@@ -289,7 +289,6 @@ uint16_t CFontRenderer::CharCode(const char* p, const char* end) const {
 
 void CFontRenderer::ResetGlyphCacheForTesting() {
   GlyphCache().clear();
-  Atlases().clear();
 }
 
 CFontRenderer::CClippedSurface CFontRenderer::RenderGlyph(uint16_t code, uint32_t color,

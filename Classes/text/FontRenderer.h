@@ -71,8 +71,9 @@ public:
   CClippedSurface RenderGlyph(uint16_t code, uint32_t color, uint32_t shadowColor,
                               uint32_t outlineColor);
 
-  // Empties the process-wide glyph cache and atlas table; for fuzzing,
-  // where every input would otherwise add cells for the whole run.
+  // Empties the process-wide glyph cache, so that pages no longer hold
+  // cells for the whole run; the atlases go on filling their current
+  // pages. For fuzzing, where every input would otherwise add cells.
   static void ResetGlyphCacheForTesting();
 
 private:

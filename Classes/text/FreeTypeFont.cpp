@@ -3,8 +3,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "text/FaceMetrics.h"
 #include "util/Charset.h"
@@ -61,7 +63,15 @@ bool CFreeTypeFont::Open(const std::string& face, int, uint8_t size, bool, bool)
     m_ftFace = nullptr;
   if (!m_ftFace) return false;
   FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, FT_Long(size) * 64, 0, 0};
-  FT_Request_Size(m_ftFace, &request);
+  if (FT_Request_Size(m_ftFace, &request) && m_ftFace->num_fixed_sizes > 0) {
+    // A bitmap font: the strike nearest the size.
+    int best = 0;
+    for (int i = 1; i < m_ftFace->num_fixed_sizes; ++i)
+      if (std::abs(m_ftFace->available_sizes[i].height - size) <
+          std::abs(m_ftFace->available_sizes[best].height - size))
+        best = i;
+    FT_Select_Size(m_ftFace, best);
+  }
   const FT_Size_Metrics& metrics = m_ftFace->size->metrics;
   if (m_ftFace->units_per_EM != 0)
     m_baseline = int(int64_t(m_ftFace->ascender) * metrics.y_ppem / m_ftFace->units_per_EM);
@@ -87,8 +97,16 @@ bool CFreeTypeFont::GetGlyph(uint16_t code, GlyphBitmap& out) {
     if (wide.size() != 1) return false;
     ch = wide[0];
   }
-  if (FT_Load_Char(m_ftFace, ch, FT_LOAD_NO_HINTING | FT_LOAD_RENDER)) return false;
+  // Loaded and rendered apart, so that a broken outline asking for a huge
+  // bitmap is refused before FreeType allocates it.
+  if (FT_Load_Char(m_ftFace, ch, FT_LOAD_NO_HINTING)) return false;
   FT_GlyphSlot slot = m_ftFace->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (box.xMax - box.xMin > kMaxCell * 64 || box.yMax - box.yMin > kMaxCell * 64) return false;
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return false;
   const FT_Bitmap& bm = slot->bitmap;
   GlyphBitmap g;
   g.advance = int(slot->advance.x >> 6);

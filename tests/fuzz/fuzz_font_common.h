@@ -51,8 +51,7 @@ inline void CheckGlyph(const orvanta::GlyphBitmap& g) {
   unsigned sum = 0;
   for (int i = 0; i < g.rows; ++i)
     for (int j = 0; j < g.width * g.bytesPerPixel; ++j) sum += g.bitmap[size_t(i) * g.pitch + j];
-  static volatile unsigned sink;
-  sink = sum;
+  __asm__ volatile("" : : "r"(sum));  // keep the reads
 }
 
 // Draws codes with every style through renderer, then forgets the cells.

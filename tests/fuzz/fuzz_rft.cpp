@@ -8,9 +8,12 @@
 using namespace orvanta;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A path of its own per input: CHARSET is read once per path.
-  static unsigned serial = 0;
-  const std::string face = "f" + std::to_string(serial++);
+  // CHARSET is read once per path: inputs share 64 paths, so that a later
+  // file may be read with the ranges of an earlier one, and the table stays
+  // small (a growing table would look like a leak on every input).
+  unsigned hash = 0;
+  for (size_t i = 0; i < size; ++i) hash = hash * 31 + data[i];
+  const std::string face = "f" + std::to_string(hash % 64);
   fuzz::InputFiles files(data, size, ".rft");
   CGraphicLoaders loaders(&files);
   loaders.AddLoader(std::make_unique<CPng>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "file/TempDir.h"
 #include "text/FreeTypeFont.h"
@@ -106,4 +107,32 @@ TEST(FreeTypeFont, InvalidFileOpensEmpty) {
     GlyphBitmap g;
     EXPECT_FALSE(font.GetGlyph('A', g));
   }
+}
+
+// A bitmap font has no units per em: the baseline comes from the strike's
+// metrics, and its 1-bit glyphs come out as full coverage.
+TEST(FreeTypeFont, BitmapFontTakesTheStrikeMetrics) {
+  TempDir dir;
+  CFileFactory files;
+  std::string bdf =
+      "STARTFONT 2.1\nFONT -orvanta-test-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+      "SIZE 16 75 75\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 2\nFONT_ASCENT 12\n"
+      "FONT_DESCENT 4\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\n"
+      "DWIDTH 8 0\nBBX 8 16 0 -4\nBITMAP\n";
+  for (int row = 0; row < 16; ++row) bdf += row % 2 ? "F0\n" : "81\n";
+  bdf += "ENDCHAR\nENDFONT\n";
+  TempDir::Write("pixel.bdf", bdf);
+  CFreeTypeFont font(&files);
+  ASSERT_FALSE(font.Open("pixel.bdf", 128, 16, false, false));
+  ASSERT_TRUE(font.HasFace());
+  EXPECT_EQ(font.GetBaseline(), 12);
+  GlyphBitmap g;
+  ASSERT_TRUE(font.GetGlyph('A', g));
+  ExpectInvariants(g);
+  EXPECT_EQ(std::make_tuple(g.advance, g.cellHeight, g.top, g.width, g.rows),
+            std::make_tuple(8, 16, 0, 8, 16));
+  std::vector<uint8_t> expected;
+  for (int row = 0; row < 16; ++row)
+    for (int bit = 7; bit >= 0; --bit) expected.push_back(((row % 2 ? 0xF0 : 0x81) >> bit) & 1 ? 255 : 0);
+  EXPECT_EQ(Pixels(g), expected);
 }
