@@ -3,6 +3,7 @@
 // indent pair and a link. Pages that overflow are cleared and the rest is
 // printed again, so held blocks and refused blocks are exercised too. The
 // font gives fixed cells, so only the layer's own code is under test.
+#include "GRAPHICS/TweenRegistry.h"
 #include "text/LinkableTextLayer.h"
 
 #include <cstddef>
@@ -82,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   layer.SetGlyph(nullptr);
   layer.Appear({CTextLayer::CTweenInfo{}}, true);
   if (layer.GetMaxLineWidth() < 0 || layer.GetTextBottom() < 0) __builtin_trap();
+  UpdateAllTweens(1);
+  UpdateAllTweens(100000);  // the vanish tweens end; nothing is left between runs
+  if (CTweenRegistry::Instance().Size() != 0) __builtin_trap();
   return 0;
 }

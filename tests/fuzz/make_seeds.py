@@ -327,7 +327,7 @@ def text_seeds():
         "breaks": "あ\n\n」い\n(う\n" * 5,
     }
     for name, text in texts.items():
-        for mode in (0, 1, 3, 7, 15, 31):
+        for mode in (0, 1, 2, 7, 14, 15, 22, 31):
             encoded = text.encode("utf-8") if mode & 1 else text.encode("cp932", "ignore")
             write("text", "%s_%02d.txt" % (name, mode), bytes([mode]) + encoded)
     write("text", "sjis_lone_lead.txt", b"\x02" + "かきく".encode("cp932") + b"\x82")
