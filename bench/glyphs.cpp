@@ -10,7 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,8 +22,12 @@ namespace {
 const char* const kFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kCount = 2000, kSize = 24;
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// CPU time of this thread: the machine is shared, and other programs'
+// turns would blur wall-clock ratios.
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The renderer on the font file, and FreeType alone on the same bytes.
@@ -81,14 +85,14 @@ void BM_FirstRendersVsFreeType(benchmark::State& state) {
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     CFontRenderer::ResetGlyphCacheForTesting();
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Now();
     int cells = g.RenderAll(0xFFFFFF);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = Now();
     benchmark::DoNotOptimize(g.FreeTypeAll());
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = Now();
     if (cells != kCount) return state.SkipWithError("a glyph failed");
-    ours += Seconds(t1 - t0);
-    theirs += Seconds(t2 - t1);
+    ours += t1 - t0;
+    theirs += t2 - t1;
   }
   double n = double(state.iterations());
   state.counters["renderglyph_ms"] = ours / n * 1e3;
@@ -103,14 +107,14 @@ void BM_CachedHitsVsFirstRenders(benchmark::State& state) {
   double first = 0, hits = 0;
   for (auto _ : state) {
     CFontRenderer::ResetGlyphCacheForTesting();
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Now();
     int cells = g.RenderAll(0xFFFFFF);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = Now();
     cells += g.RenderAll(0xFFFFFF);
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = Now();
     if (cells != 2 * kCount) return state.SkipWithError("a glyph failed");
-    first += Seconds(t1 - t0);
-    hits += Seconds(t2 - t1);
+    first += t1 - t0;
+    hits += t2 - t1;
   }
   double n = double(state.iterations());
   state.counters["first_ms"] = first / n * 1e3;

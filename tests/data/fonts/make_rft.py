@@ -7,9 +7,9 @@ ranges in order, then the entries: one PNG per character (8-bit grey
 coverage, or RGBA in colour fonts). In rft3 the entry of code 0 is an ini
 header, section [FONT]. Standard library only.
 
-As a module: png_grey, png_rgba, write_rft. As a script:
+As a module: png_grey, png_rgba, rft_bytes, write_rft. As a script:
     make_rft.py OUTDIR
-writes the fixture set described in FIXTURES below.
+writes the fixture set that fixtures() describes.
 """
 import os
 import struct
@@ -51,11 +51,12 @@ def png_rgba(width, height, pixel):
                 [[c for x in range(width) for c in pixel(x, y)] for y in range(height)])
 
 
-def write_rft(path, magic, entries, header=None):
-    """Writes a .rft file. entries maps codes to entry bytes (codes outside
-    the ranges are an error; missing codes get empty entries). header, a
-    dict, becomes the [FONT] section of an rft3 file; CHARSET "UTF-8"
-    selects the UTF-16 ranges."""
+def rft_bytes(magic, entries, header=None, cut=False):
+    """The bytes of a .rft file. entries maps codes to entry bytes (codes
+    outside the ranges are an error; missing codes get empty entries).
+    header, a dict, becomes the [FONT] section of an rft3 file; CHARSET
+    "UTF-8" selects the UTF-16 ranges. With cut, the directory stops after
+    the last code given: a short file for fuzzing seeds."""
     variant = magic
     if magic == "rft3" and header and header.get("CHARSET") == "UTF-8":
         variant = "rft3-utf8"
@@ -66,6 +67,7 @@ def write_rft(path, magic, entries, header=None):
             raise ValueError("only rft3 has a header")
         text = "[FONT]\r\n" + "".join("%s=%s\r\n" % (k, v) for k, v in header.items())
         entries[0] = text.encode()
+
     def index_of(code):
         n = 0
         for first, last in ranges:
@@ -75,6 +77,8 @@ def write_rft(path, magic, entries, header=None):
         raise ValueError("code 0x%X lies in no range of %s" % (code, variant))
 
     count = sum(last - first + 1 for first, last in ranges)
+    if cut:
+        count = max(index_of(c) for c in entries) + 1
     data_start = 4 + 8 * count
     # Empty entries point at the data start with length 0.
     directory = bytearray(struct.pack("<II", data_start, 0) * count)
@@ -83,8 +87,13 @@ def write_rft(path, magic, entries, header=None):
         struct.pack_into("<II", directory, 8 * index_of(c), data_start + len(blobs),
                          len(entries[c]))
         blobs += entries[c]
+    return magic.encode() + bytes(directory) + bytes(blobs)
+
+
+def write_rft(path, magic, entries, header=None):
+    """Writes rft_bytes(magic, entries, header) to path."""
     with open(path, "wb") as f:
-        f.write(magic.encode() + bytes(directory) + bytes(blobs))
+        f.write(rft_bytes(magic, entries, header))
 
 
 def ramp(x, y):

@@ -4,6 +4,9 @@
 
 #include "platform/FontList.h"
 #include "text/FontFamilies.h"
+#include "text/FontRenderer.h"
+#include "text/FreeTypeFont.h"
+#include "text/RenderedFont.h"
 #include "text/SystemFont.h"
 #include "util/Charset.h"
 
@@ -151,4 +154,21 @@ TEST(FontFamilies, EnumeratesEachFamilyOnce) {
   std::vector<std::string> any;
   EnumerateFontFamilies(any, false, false, false, false);
   EXPECT_GE(any.size(), ListFontFamilies(false).size());
+}
+
+// The whole chain: a face that is neither a file nor a .rft file falls to
+// the installed faces.
+TEST(SystemFont, LastInTheRendererChain) {
+  CFileFactory files;
+  CGraphicLoaders loaders(&files);
+  CSurfaceFactory surfaces;
+  auto system = std::make_shared<CSystemFont>();
+  CFontRenderer renderer({std::make_shared<CFreeTypeFont>(&files),
+                          std::make_shared<CRenderedFont>(&loaders, &files), system},
+                         &surfaces);
+  ASSERT_FALSE(renderer.SetFont(Utf8ToSjis("ＭＳ 明朝"), 128, 20, false, false, false, false));
+  EXPECT_EQ(system->GetFamily(), "IPAMincho");
+  auto cell = renderer.RenderGlyph(0x8ABF, 0xFFFFFF, 0, 0);
+  ASSERT_FALSE(cell.Empty());
+  EXPECT_EQ(std::make_pair(cell.width, cell.height), std::make_pair(20, 20));
 }
