@@ -30,6 +30,9 @@ public:
   COrvantaLayer() = default;
   // An image node whose surfaces came from manager (which may be empty).
   COrvantaLayer(LayerPtr layer, std::shared_ptr<CSurfaceManager> manager);
+  // A node that shows object (a message layer) without a back page: its
+  // changes show at once.
+  explicit COrvantaLayer(DisplayObjectPtr object) : CLayerSet(std::move(object)), m_noBackPage(1) {}
   // Gives each distinct image and mask of its page layers back once.
   ~COrvantaLayer() override;
 

@@ -150,12 +150,23 @@ void CStage::Render() {
     m_renderer->Clear();
   }
   m_root->Draw(m_stageMatrix, 255);
+  for (auto& [name, object] : m_detached) object->Draw(m_stageMatrix, 255);
   for (LayerPtr& bar : m_sideBars) bar->Draw(m_windowMatrix, 255);
   m_renderer->RenderEnd();
 }
 
 void CStage::Update() {
-  if (m_transition == 0) m_root->Update(m_stageMatrix, 255);
+  if (m_transition != 0) return;
+  m_root->Update(m_stageMatrix, 255);
+  // A pass may run script handlers that detach objects: walk a copy.
+  std::vector<DisplayObjectPtr> detached;
+  for (auto& [name, object] : m_detached) detached.push_back(object);
+  for (DisplayObjectPtr& object : detached) object->Update(m_stageMatrix, 255);
+}
+
+void CStage::SetDetached(const std::string& name, DisplayObjectPtr object) {
+  if (object) m_detached[name] = std::move(object);
+  else m_detached.erase(name);
 }
 
 void CStage::Flip() {

@@ -3,6 +3,7 @@
 // window and draws one frame per Render.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,15 @@ public:
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
 
-  // One frame: clear when due, the root layer's front pages, the side bars.
+  // One frame: clear when due, the root layer's front pages, the detached
+  // objects, the side bars.
   void Render();
-  // The update pass of the layer tree; none while a transition runs.
+  // The update pass of the layer tree and of the detached objects; none
+  // while a transition runs.
   void Update();
+  // Objects outside the layer tree drawn over it in name order (message
+  // layers not placed in the tree); an empty object removes the name.
+  void SetDetached(const std::string& name, DisplayObjectPtr object);
   // Scales and centres the logical screen in the drawing area, with bars
   // (or, with SideCut, cut edges) where the aspects differ.
   void FitToWindow();
@@ -49,6 +55,8 @@ public:
   ILayerFactory* LayerFactory() const { return m_layerFactory; }
   ISurfaceFactory* SurfaceFactory() const { return m_surfaceFactory; }
   CGraphicLoaders& Loaders() { return *m_loaders; }
+  // Game files: the folder, then the packs.
+  const CFileFactory* Files() const { return m_files.get(); }
   const std::shared_ptr<CSurfaceManager>& Surfaces() const { return m_surfaces; }
   const std::shared_ptr<COrvantaLayer>& Root() const { return m_root; }
   CLayerRecords& LayerRecords() { return m_records; }
@@ -89,6 +97,7 @@ private:
   int m_width = 0, m_height = 0;
   int m_clearCount = 2;
   CLayerRecords m_records;
+  std::map<std::string, DisplayObjectPtr> m_detached;
 };
 
 } // namespace orvanta

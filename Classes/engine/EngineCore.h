@@ -112,6 +112,12 @@ public:
   virtual int32_t DebugLevel() const = 0;
   // Asks the next wait checks to open the backlog.
   virtual void RequestBacklog() = 0;
+  // Skipping is allowed and command or control skip is on.
+  virtual bool IsSkipping() const = 0;
+  // Takes the click-wait glyph off the screen.
+  virtual void HideClickGlyph() = 0;
+  // The name of the current message layer.
+  virtual const std::string& MessageLayerName() const = 0;
 
   // Runs a fired handler now, or holds it until the state allows.
   virtual void OfferHandler(const CScriptBlock& tag) = 0;

@@ -7,6 +7,8 @@
 #include "GRAPHICS/Stage.h"
 #include "GRAPHICS/SurfaceManager.h"
 #include "app/Ini.h"
+#include "engine/MessageTags.h"
+#include "text/LinkableTextLayer.h"
 
 namespace orvanta {
 
@@ -16,7 +18,7 @@ const char kNoMask[] = "%s(%d): [%s mask=\"%s\"] 指定されたファイルは�
 const char kNoLayer[] = "%s(%d): [%s id=\"%s\"] 指定されたレイヤーが見つかりません。";
 } // namespace
 
-CLayerTags::CLayerTags(IEngineCore& core) : m_core(core) {
+CLayerTags::CLayerTags(IEngineCore& core, CMessageTags& messages) : m_core(core), m_messages(messages) {
   core.RegisterTag("lyc", this, &CLayerTags::TagLyc);
   core.RegisterTag("lyprop", this, &CLayerTags::TagLyprop);
   core.RegisterTag("lydel", this, &CLayerTags::TagLydel);
@@ -98,7 +100,13 @@ void CLayerTags::TagLyprop(CScriptBlock& b, bool internal) {
   std::string id = Param(b, "id");
   std::shared_ptr<CLayerSet> node = id == "!" ? m_core.Stage().Root() : m_core.Stage().Root()->GetLayer(id);
   auto* layer = dynamic_cast<COrvantaLayer*>(node.get());
-  // Message layers ("~name") join here once they exist.
+  CLinkableTextLayer* message = !layer && id.starts_with("~") ? m_messages.Find(id.substr(1)) : nullptr;
+  if (message) {
+    // Straight to the text layer: visible at once.
+    ApplyPropertyParameters(*message, b.parameters);
+    if (!internal) m_core.Stage().LayerRecords().Append(id, b);
+    return;
+  }
   if (!layer) {
     m_core.Log(2, m_core.Text(kNoLayer), m_core.Caret().file.c_str(), b.line, b.command.c_str(), id.c_str());
     return;

@@ -1,5 +1,6 @@
 // The layer family. Tags: lyc, lyprop, lydel, animedel, lydrag, flip,
-// trans, takess, savess. Its state is the stage's tree and layer records.
+// trans, takess, savess. An id "~name" names message layer name where the
+// tree has no such layer (lyprop). Its state is the stage's tree and layer records.
 #pragma once
 
 #include "engine/EngineCore.h"
@@ -8,9 +9,11 @@
 
 namespace orvanta {
 
+class CMessageTags;
+
 class CLayerTags {
 public:
-  explicit CLayerTags(IEngineCore& core);
+  CLayerTags(IEngineCore& core, CMessageTags& messages);
   CLayerTags(const CLayerTags&) = delete;
   CLayerTags& operator=(const CLayerTags&) = delete;
 
@@ -29,6 +32,7 @@ private:
   void TagTrans(CScriptBlock& b, bool internal);
 
   IEngineCore& m_core;
+  CMessageTags& m_messages;
 };
 
 } // namespace orvanta

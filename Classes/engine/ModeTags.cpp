@@ -47,17 +47,10 @@ void CModeTags::SetSkipAllowed(bool allowed) {
   m_state.skipAllowed = allowed;
 }
 
-// The message-layer registry (not yet built) names the current layer;
-// until then it is the unnamed one.
-const std::string& CModeTags::CurrentMessageLayer() {
-  static const std::string unnamed;
-  return unnamed;
-}
-
 // Shown only from an enabled record; hidden by any record that names a
 // layer, enabled or not.
 void CModeTags::ShowAutomodeIcon(bool on) {
-  auto it = m_state.icons.find(CurrentMessageLayer());
+  auto it = m_state.icons.find(m_core.MessageLayerName());
   if (it == m_state.icons.end()) return;
   const CIconInfo& icon = it->second;
   if (icon.layer.empty() || (on && !icon.enabled)) return;
@@ -95,7 +88,7 @@ void CModeTags::SetControlSkip(bool on, bool force) {
 }
 
 void CModeTags::TagAutomode(CScriptBlock& b, bool) {
-  CIconInfo& icon = m_state.icons[CurrentMessageLayer()];
+  CIconInfo& icon = m_state.icons[m_core.MessageLayerName()];
   if (Has(b, "layer")) {
     icon.enabled = 1;
     icon.layer = Param(b, "layer");

@@ -112,7 +112,6 @@ private:
   void TagAlreadyRead(CScriptBlock& b, bool internal);
   void TagHide(CScriptBlock& b, bool internal);
   void SwitchMode(uint8_t& mode, bool on, bool force, bool allowed, const char* variable, int slotIn);
-  static const std::string& CurrentMessageLayer();
   // Shows or hides the current message layer's auto-mode icon.
   void ShowAutomodeIcon(bool on);
 

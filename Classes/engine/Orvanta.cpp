@@ -19,7 +19,8 @@ COrvanta::COrvanta(IRenderWindow* window)
       m_random(static_cast<uint32_t>(std::time(nullptr))),
       m_input(CInput::Create()),
       m_keyConfig(m_input),
-      m_stage(std::make_unique<CStage>(window)) {
+      m_stage(std::make_unique<CStage>(window)),
+      m_glyphHolder(std::make_shared<COrvantaLayer>()) {
   m_variables->AddQuote('\'');
 }
 
@@ -55,6 +56,7 @@ bool COrvanta::Initialize() {
   m_events.Reset();
   m_modes.Reset();
   m_stage->ResetLayers();
+  m_messages.Reset();
   m_debugMode = store.GetInt("ini.DebugMode");
   m_debugLevel = store.GetInt("ini.DebugLevel");
   m_tagIni = COrvantaParser::LoadTagIni();

@@ -2,7 +2,7 @@
 // call stack, the tag table with dispatch, macros, the engine log and the
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
-// LayerTags.h, TweenTags.h, EventTags.h), which register their tags in its
+// LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h), which register their tags in its
 // table and reach it through IEngineCore.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "engine/FileTag.h"
 #include "engine/InputTags.h"
 #include "engine/LayerTags.h"
+#include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
@@ -37,22 +38,14 @@
 
 namespace orvanta {
 
+class COrvantaLayer;
 class CStage;
 class IRenderWindow;
 
 class COrvanta : public IEngineCore {
 public:
   // Click-wait glyphs of one message layer.
-  class CGlyphInfo : public ISerializable {
-  public:
-    void Save(CSerializer& out) const override;
-    void Load(CSerializer& in) override;
-
-    uint8_t homing = 0;
-    uint8_t lineEnabled = 0, pageEnabled = 0;
-    std::string lineLayer, pageLayer;
-    int32_t lineX = 0, lineY = 0, pageX = 0, pageY = 0;
-  };
+  using CGlyphInfo = CMessageTags::CGlyphInfo;
 
   using COrvantaKeyConfig = ::orvanta::COrvantaKeyConfig;
 
@@ -100,7 +93,7 @@ public:
 
   // Glyph.cpp
   void ShowClickGlyph();
-  void HideClickGlyph();
+  void HideClickGlyph() override;
 
   // The tag families.
   CControlTags& Control() { return m_control; }
@@ -110,7 +103,9 @@ public:
   CTweenTags& Tweens() { return m_tweens; }
   CModeTags& Modes() { return m_modes; }
   CInputTags& InputTags() { return m_inputTags; }
-  bool IsSkipping() const { return m_modes.IsSkipping(); }
+  CMessageTags& Messages() { return m_messages; }
+  bool IsSkipping() const override { return m_modes.IsSkipping(); }
+  const std::string& MessageLayerName() const override { return m_messages.CurrentName(); }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -136,6 +131,9 @@ public:
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   bool FullScreen() const override;
+  int MessageLayerWidth() const override;
+  int MessageLayerHeight() const override;
+  bool MessageLayerTags(const std::string& id, bool allfont, std::vector<std::string>& records) const override;
   bool LayerInfo(const std::string& id, CVarTag::CLayerInfo& out) const override;
   void AllLayers(std::vector<CVarTag::CLayerInfo>& out) const override;
 
@@ -208,6 +206,7 @@ private:
   std::deque<CScriptBlock> m_handlerQueue;
   uint8_t m_backlogRequest = 0;
   std::string m_shownGlyph;              // id of the glyph on screen
+  std::shared_ptr<COrvantaLayer> m_glyphHolder; // a homing glyph behind the text
   int32_t m_videoSkipMode = 0;
   int32_t m_debugMode = 0;
   int32_t m_debugLevel = 0;
@@ -218,11 +217,12 @@ private:
   CUtilityTags m_utility{*this};
   CFileTag m_file{*this};
   CEventTags m_events{*this};
-  CLayerTags m_layers{*this};
-  CTweenTags m_tweens{*this, m_layers, m_events};
+  CMessageTags m_messages{*this, m_events};
+  CLayerTags m_layers{*this, m_messages};
+  CTweenTags m_tweens{*this, m_layers, m_events, m_messages};
   CModeTags m_modes{*this, m_events, m_tweens};
   CInputTags m_inputTags{*this};
-  CWaitTags m_waits{*this, m_modes, m_inputTags};
+  CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages};
 };
 
 } // namespace orvanta

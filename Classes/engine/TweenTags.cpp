@@ -8,6 +8,8 @@
 #include "app/Ini.h"
 #include "engine/EventTags.h"
 #include "engine/LayerTags.h"
+#include "engine/MessageTags.h"
+#include "text/LinkableTextLayer.h"
 
 #include <vector>
 
@@ -33,18 +35,24 @@ bool Flag(const CScriptBlock& b, const char* key) { return Has(b, key) && Param(
 
 } // namespace
 
-CTweenTags::CTweenTags(IEngineCore& core, CLayerTags& layers, CEventTags& events)
-    : m_core(core), m_layers(layers), m_events(events) {
+CTweenTags::CTweenTags(IEngineCore& core, CLayerTags& layers, CEventTags& events, CMessageTags& messages)
+    : m_core(core), m_layers(layers), m_events(events), m_messages(messages) {
   core.RegisterTag("lytween", this, &CTweenTags::TagLytween);
   core.RegisterTag("lytweendel", this, &CTweenTags::TagLytweendel);
   core.RegisterTag("tweenset", this, &CTweenTags::TagTweenset);
   core.RegisterTag("/tweenset", this, &CTweenTags::TagTweensetEnd);
 }
 
-// "!" is the root. Message layers ("~name") are not in the tree yet.
-std::shared_ptr<CLayerSet> CTweenTags::TweenTarget(const std::string& id) const {
+std::shared_ptr<CLayerSet> CTweenTags::TweenTarget(const std::string& id) {
   if (id == "!") return m_core.Stage().Root();
-  return m_core.Stage().Root()->GetLayer(id);
+  if (std::shared_ptr<CLayerSet> node = m_core.Stage().Root()->GetLayer(id)) return node;
+  if (!id.starts_with("~")) return nullptr;
+  const std::string name = id.substr(1);
+  std::shared_ptr<CLinkableTextLayer> layer = m_messages.Layers().FindShared(name);
+  if (!layer) return nullptr;
+  std::shared_ptr<CLayerSet>& node = m_messageNodes[name];
+  if (!node || node->PeekBackDisplayObject() != layer) node = std::make_shared<CLayerSet>(layer);
+  return node;
 }
 
 void CTweenTags::TagLytween(CScriptBlock& b, bool internal) {

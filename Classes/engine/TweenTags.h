@@ -8,6 +8,7 @@
 #include "engine/EngineCore.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,10 +18,11 @@ namespace orvanta {
 class CEventTags;
 class CLayerSet;
 class CLayerTags;
+class CMessageTags;
 
 class CTweenTags {
 public:
-  CTweenTags(IEngineCore& core, CLayerTags& layers, CEventTags& events);
+  CTweenTags(IEngineCore& core, CLayerTags& layers, CEventTags& events, CMessageTags& messages);
   CTweenTags(const CTweenTags&) = delete;
   CTweenTags& operator=(const CTweenTags&) = delete;
 
@@ -35,7 +37,9 @@ private:
   void TagLytweendel(CScriptBlock& b, bool internal);
   void TagTweenset(CScriptBlock& b, bool internal);
   void TagTweensetEnd(CScriptBlock& b, bool internal);
-  std::shared_ptr<CLayerSet> TweenTarget(const std::string& id) const;
+  // The node at id; "!" the root; "~name" message layer name when the
+  // tree has no such node.
+  std::shared_ptr<CLayerSet> TweenTarget(const std::string& id);
   void FadeLayer(const std::shared_ptr<CLayerSet>& node, int from, int to);
   // Puts the script's tween wait under a new ticket and returns what ends
   // it; a wait ends only by the ticket it is under.
@@ -45,6 +49,10 @@ private:
   IEngineCore& m_core;
   CLayerTags& m_layers;
   CEventTags& m_events;
+  CMessageTags& m_messages;
+  // Per message-layer name, a node that shows it, so its tweens attach
+  // like those of tree nodes; remade when the name's layer is replaced.
+  std::map<std::string, std::shared_ptr<CLayerSet>> m_messageNodes;
   // Running tweens are rebuilt from the layer records by a load, so none of
   // this is saved.
   CLayerTweens m_layerTweens;

@@ -6,6 +6,7 @@
 #include "engine/Orvanta.h"
 
 #include "GRAPHICS/Stage.h"
+#include "text/LinkableTextLayer.h"
 
 namespace orvanta {
 
@@ -103,9 +104,11 @@ bool COrvanta::CheckWait() {
 
   if (m_inputTags.RightClickStep()) return true;
 
+  CLinkableTextLayer& message = m_messages.Current();
   if (!m_inputTags.IsRightClickActive() && m_modes.HideStep()) {
-    // Message layers: DisableLinks, FinishAppearAndRelayout and Appear of
-    // the hide list on the current one.
+    message.DisableLinks();
+    message.FinishAppearAndRelayout();
+    message.Appear(m_messages.HideList(), false);
     HideClickGlyph();
     return false;
   }
@@ -131,18 +134,16 @@ bool COrvanta::CheckWait() {
 
   if (m_debugMode != 0 && m_input.IsDownEdge(kF5)) DebugReload();
 
-  // Without message layers no text is ever appearing: every appear and
-  // vanish is finished, and FinishAppear has nothing to finish.
-  const bool appearFinished = true;
   if (state == STATUS_CLICK_WAIT) {
     if (m_keyConfig.IsRoleTriggered(kRoleProceed) || IsSkipping()) {
-      if (appearFinished) {
+      if (message.IsAppearFinished()) {
         SetState(STATUS_RUNNING);
         return true;
       }
+      message.FinishAppear();
       m_variables->SetInt("s.clickskip", 1);
     }
-    if (appearFinished) {
+    if (message.IsAppearFinished()) {
       ShowClickGlyph();
       if (m_caret.waitDeadline == 0 && m_modes.IsAutomode())
         m_caret.waitDeadline = m_frameTime + static_cast<uint32_t>(m_variables->GetInt("s.automodewait"));
@@ -156,10 +157,14 @@ bool COrvanta::CheckWait() {
     return true;
   }
 
-  // Appear and vanish waits end as the text is shown; a waited sound and a
-  // waited layer animation (effect manager and layers, not yet built)
-  // never run, so those waits end here too.
-  if (m_caret.appearWait || m_caret.vanishWait || m_caret.soundWait || m_caret.layerWait) {
+  // The first wait flag decides. A waited sound and a waited layer
+  // animation (effect manager and layers, not yet built) never run, so
+  // those waits end here.
+  bool ended;
+  if (m_caret.appearWait) ended = message.IsAppearFinished();
+  else if (m_caret.vanishWait) ended = message.IsVanishFinished();
+  else ended = m_caret.soundWait || m_caret.layerWait;
+  if (ended) {
     SetState(STATUS_RUNNING);
     return true;
   }
@@ -180,8 +185,10 @@ bool COrvanta::OtherWaitPass() {
     if (m_keyConfig.IsRoleTriggered(kRoleShow)) {
       EndWait();
       m_modes.Show();
-      // Message layers: EnableLinks, FinishAppearAndRelayout and Appear of
-      // the show list on the current one.
+      CLinkableTextLayer& message = m_messages.Current();
+      message.EnableLinks();
+      message.FinishAppearAndRelayout();
+      message.Appear(m_messages.ShowList(), false);
     }
     break;
   case STATUS_BACKLOG:

@@ -1,8 +1,9 @@
 // What the var tag reads from the engine: the stage's size, the window's
-// full-screen state and the layers of the display tree.
+// full-screen state, the message layers and the layers of the display tree.
 #include "engine/Orvanta.h"
 
 #include "GRAPHICS/Stage.h"
+#include "text/LinkableTextLayer.h"
 
 namespace orvanta {
 
@@ -32,6 +33,20 @@ CVarTag::CLayerInfo Info(const std::string& id, const IDisplayObject& o) {
 int COrvanta::ScreenWidth() const { return m_stage->GetWidth(); }
 int COrvanta::ScreenHeight() const { return m_stage->GetHeight(); }
 bool COrvanta::FullScreen() const { return m_fullScreenQuery && m_fullScreenQuery(); }
+
+int COrvanta::MessageLayerWidth() const {
+  const CLinkableTextLayer* layer = m_messages.Layers().Current();
+  return layer ? layer->GetMaxLineWidth() : 0;
+}
+
+int COrvanta::MessageLayerHeight() const {
+  const CLinkableTextLayer* layer = m_messages.Layers().Current();
+  return layer ? layer->GetTextBottom() : 0;
+}
+
+bool COrvanta::MessageLayerTags(const std::string& id, bool allfont, std::vector<std::string>& records) const {
+  return m_messages.TagRecords(id, allfont, records);
+}
 
 bool COrvanta::LayerInfo(const std::string& id, CVarTag::CLayerInfo& out) const {
   std::shared_ptr<CLayerSet> node = m_stage->Root()->GetLayer(id);

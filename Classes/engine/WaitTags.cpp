@@ -3,22 +3,28 @@
 
 #include "app/Ini.h"
 #include "engine/InputTags.h"
+#include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
+#include "text/LinkableTextLayer.h"
 
 namespace orvanta {
 
-CWaitTags::CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input)
-    : m_core(core), m_modes(modes), m_input(input) {
+CWaitTags::CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages)
+    : m_core(core), m_modes(modes), m_input(input), m_messages(messages) {
   core.RegisterTag("@", this, &CWaitTags::TagClickWait);
   core.RegisterTag("wait", this, &CWaitTags::TagWait);
   core.RegisterTag("stop", this, &CWaitTags::TagStop);
   core.RegisterTag("exec", this, &CWaitTags::TagExec);
 }
 
-// The message layers (not yet built) start here the appear animation of
-// the current layer's in list, or of the always-empty list while skipping.
+void CWaitTags::Appear() {
+  m_messages.Current().Appear(m_modes.IsSkipping() ? m_messages.EmptyList() : m_messages.InList(), true);
+}
 
-void CWaitTags::TagClickWait(CScriptBlock&, bool) { m_core.SetState(IEngineCore::STATUS_CLICK_WAIT); }
+void CWaitTags::TagClickWait(CScriptBlock&, bool) {
+  Appear();
+  m_core.SetState(IEngineCore::STATUS_CLICK_WAIT);
+}
 
 // Ends by a deadline ("time" ms from now), by the text being shown
 // ("scenario" 1) or gone (2), by a sound ("se") or by a layer's animation
@@ -37,8 +43,14 @@ void CWaitTags::TagWait(CScriptBlock& b, bool) {
   } else {
     const uint32_t time = static_cast<uint32_t>(Atoi(Param(b, "time", "0")));
     switch (Atoi(Param(b, "scenario", "0"))) {
-    case 0: caret.waitDeadline = m_core.FrameTime() + time; break;
-    case 1: caret.appearWait = 1; break;
+    case 0:
+      caret.waitDeadline = m_core.FrameTime() + time;
+      Appear();
+      break;
+    case 1:
+      caret.appearWait = 1;
+      m_messages.Current().Appear(m_messages.InList(), true);
+      break;
     case 2: caret.vanishWait = 1; break;
     default: break; // no end of its own: an event handler moves the caret
     }
@@ -52,6 +64,7 @@ void CWaitTags::TagWait(CScriptBlock& b, bool) {
 }
 
 void CWaitTags::TagStop(CScriptBlock&, bool) {
+  Appear();
   m_core.SetState(IEngineCore::STATUS_STOPPED);
   if (m_modes.StopByStop()) m_modes.SetAutomode(false, false);
 }

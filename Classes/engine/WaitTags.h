@@ -7,11 +7,12 @@
 namespace orvanta {
 
 class CInputTags;
+class CMessageTags;
 class CModeTags;
 
 class CWaitTags {
 public:
-  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input);
+  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages);
   CWaitTags(const CWaitTags&) = delete;
   CWaitTags& operator=(const CWaitTags&) = delete;
 
@@ -20,10 +21,14 @@ private:
   void TagWait(CScriptBlock& b, bool internal);
   void TagStop(CScriptBlock& b, bool internal);
   void TagExec(CScriptBlock& b, bool internal);
+  // Starts the current message layer's in list (nothing while skipping)
+  // for the characters made since the last appear.
+  void Appear();
 
   IEngineCore& m_core;
   CModeTags& m_modes;
   CInputTags& m_input;
+  CMessageTags& m_messages;
 };
 
 } // namespace orvanta

@@ -1,0 +1,55 @@
+"""The demo game runs headless: its message window shows text with ruby
+and the click-wait glyph after the text, clicks turn the pages, and a
+click on a link ends the game through the link's label."""
+import os
+import subprocess
+import sys
+import tempfile
+
+from game import Checker, run
+from pngread import read_png
+
+engine = os.path.abspath(sys.argv[1])
+root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+demo = os.path.join(root, "examples", "demo")
+check = Checker()
+
+# Clicks: the first page (frame 60), the second (120), then the link
+# "おしまいにする" on the third line of the last page (200).
+EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse down left\n"
+          "121 mouse up left\n180 mouse move 80 515\n200 mouse down left\n201 mouse up left\n")
+with tempfile.TemporaryDirectory() as out:
+    events = os.path.join(out, "input.txt")
+    with open(events, "w") as f:
+        f.write(EVENTS)
+    shot = os.path.join(out, "50.png")
+    status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "400",
+                                 "--input", events, "--screenshot", f"50:{shot}")
+    rows = read_png(shot)[2]
+said = [line.split(": debugprint ", 1)[1] for line in stdout.decode().splitlines() if ": debugprint " in line]
+check.equal("status", status, 0)
+check.equal("the log", (said[0], said[-1], len(said)), ("ようこそ、Orvanta の世界へ。", "おしまい。", 8))
+
+
+def found(x0, y0, x1, y1, test):
+    return any(test(rows[y][x]) for y in range(y0, y1) for x in range(x0, x1))
+
+
+white = lambda p: min(p[:3]) > 200
+yellow = lambda p: p[0] > 200 and p[1] > 150 and p[2] < 120
+# The window starts at (20, 410); text at (44, 426): a 10-pixel ruby row
+# over characters of 24 pixels and their 1-pixel shadows. 空 is the fifth
+# character; the glyph follows the 14 characters of the line.
+END = 44 + 14 * 25
+check.equal("text in the window", found(44, 436, 200, 460, white), True)
+check.equal("ruby over 空", found(140, 426, 172, 436, white), True)
+check.equal("no ruby over 夕暮", found(44, 426, 92, 436, white), False)
+check.equal("glyph after the text", (found(END, 436, END + 24, 460, yellow), found(20, 410, END, 580, yellow)),
+            (True, False))
+
+# tools/run-demo.sh without a display runs the demo headless and quickly.
+env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+p = subprocess.run([os.path.join(root, "tools", "run-demo.sh"), engine, demo], capture_output=True,
+                   timeout=120, env=env)
+check.equal("run-demo.sh", (p.returncode, "ようこそ" in p.stdout.decode()), (0, True))
+check.done()
