@@ -22,10 +22,12 @@ void COrvanta::Update(uint32_t t) {
   if (m_caret.state == STATUS_EXITING) return;
   // Layer events fire here, through OnEvent.
   m_stage->Update();
-  // Not yet built, in frame order: the music and effect managers, the
-  // process channel and debug server.
+  // Finish handlers fire here, through OnEvent.
+  m_sound.UpdateManagers();
+  // Not yet built, in frame order: the process channel and debug server.
   m_events.NewFrame();
-  // Not yet built: SyncSound and the Lua onEnterFrame handler.
+  m_sound.SyncSound();
+  // Not yet built: the Lua onEnterFrame handler.
 
   CModeTags& modes = m_modes;
   const int autoStop = modes.StopByClick() ? kRoleAutoStopByClick : kRoleAutoStop;
@@ -149,20 +151,27 @@ bool COrvanta::CheckWait() {
     }
   }
 
-  // The effect manager (not yet built) would hold the deadline in auto mode
-  // while an effect of the syncse list plays.
-  if (m_caret.waitDeadline != 0 && m_caret.waitDeadline < m_frameTime) {
+  // In auto mode an effect of the syncse list holds the deadline while it
+  // plays.
+  if (m_caret.waitDeadline != 0 && m_caret.waitDeadline < m_frameTime && !HeldBySyncse()) {
     SetState(STATUS_RUNNING);
     return true;
   }
 
-  // Appear and vanish waits end as the text is shown; a waited sound and a
-  // waited layer animation (effect manager and layers, not yet built)
-  // never run, so those waits end here too.
-  if (m_caret.appearWait || m_caret.vanishWait || m_caret.soundWait || m_caret.layerWait) {
+  // The first wait flag set decides. Appear and vanish waits end as the
+  // text is shown; a waited layer animation (not yet built) never runs.
+  if (m_caret.appearWait || m_caret.vanishWait ||
+      (m_caret.soundWait ? !m_sound.Effects().IsPlaying(m_caret.waitedSound) : m_caret.layerWait)) {
     SetState(STATUS_RUNNING);
     return true;
   }
+  return false;
+}
+
+bool COrvanta::HeldBySyncse() const {
+  if (!m_modes.IsAutomode()) return false;
+  for (const std::string& id : m_modes.State().syncse)
+    if (m_sound.IsEffectPlaying(id)) return true;
   return false;
 }
 

@@ -8,10 +8,11 @@ namespace orvanta {
 
 class CInputTags;
 class CModeTags;
+class CSoundTags;
 
 class CWaitTags {
 public:
-  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input);
+  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CSoundTags& sound);
   CWaitTags(const CWaitTags&) = delete;
   CWaitTags& operator=(const CWaitTags&) = delete;
 
@@ -24,6 +25,7 @@ private:
   IEngineCore& m_core;
   CModeTags& m_modes;
   CInputTags& m_input;
+  CSoundTags& m_sound;
 };
 
 } // namespace orvanta
