@@ -53,6 +53,8 @@ public:
   // Called under the device lock or without a device.
   void Mix(int16_t* out, int frames);
 
+  // Fails for a format it cannot play, a size of no whole frame, or when
+  // memory runs out.
   std::unique_ptr<ISoundBuffer> CreateBuffer(const SoundFormat& format, uint32_t size) override;
 
   // The device lock (no-op without a pulling device).
@@ -73,6 +75,48 @@ private:
   std::vector<int32_t> m_sum;
   std::vector<int16_t> m_out;
   std::unique_ptr<CWaveWriter> m_file;
+};
+
+// A buffer of the mixer. Its methods take the device lock; Lock hands out
+// a staging copy that Unlock writes back under the lock, so decoding never
+// holds up the audio thread.
+class CMixerVoice : public ISoundBuffer {
+public:
+  CMixerVoice(CMixer& mixer, const SoundFormat& format, uint32_t size);
+  ~CMixerVoice() override;
+
+  const SoundFormat& Format() const override { return m_format; }
+  uint32_t Size() const override { return static_cast<uint32_t>(m_data.size()); }
+  void* Lock(uint32_t offset, uint32_t size) override;
+  bool Unlock() override;
+  bool Play(bool loop) override;
+  bool Stop() override;
+  bool SetPosition(uint32_t bytes) override;
+  bool GetPosition(uint32_t& bytes) override;
+  bool IsPlaying() override;
+  bool SetVolume(int hundredthsDb) override;
+
+  // Adds frames output frames into sum (stereo) and moves on; a buffer
+  // that does not loop stops at its end. Under the device lock.
+  void Render(int32_t* sum, int frames);
+  bool Playing() const { return m_playing; }
+
+private:
+  template <int Bits, int Channels>
+  void RenderAs(int32_t* sum, int frames);
+
+  CMixer& m_mixer;
+  SoundFormat m_format;
+  uint32_t m_frames; // sample frames in the buffer
+  std::vector<uint8_t> m_data;
+  std::vector<uint8_t> m_staging;
+  uint32_t m_lockOffset = 0;
+  bool m_locked = false;
+  uint64_t m_pos = 0;  // sample frames, 32.32 fixed point
+  uint64_t m_step = 0; // per output frame, 32.32 fixed point
+  int32_t m_gain = 1 << 16; // amplitude, 16.16 fixed point
+  bool m_playing = false;
+  bool m_loop = false;
 };
 
 // The process's mixer, used by players made without a device of their own.

@@ -28,4 +28,10 @@ public:
   virtual int GetDataSize() const = 0;
 };
 
+// The second part of a two-part sound: for a file whose name without
+// extension ends in "_a", the file of the same folder ending in "_b" with
+// the same extension, opened with a new object of file's class. Null when
+// there is none.
+std::shared_ptr<CFile> OpenSecondPart(const CFile& file);
+
 } // namespace orvanta
