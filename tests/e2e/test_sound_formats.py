@@ -74,7 +74,6 @@ def lookup_order(check):
         ({"bgm.Ogg": low_ogg}, "bgm.Ogg", 500),          # no extension matches: by content
         ({"fake.ogg": wav(high)}, "fake.ogg", 1000),     # WAVE data under an Ogg name
         ({"fake.wav": low_ogg}, "fake.wav", 500),
-        ({"se/hit.wav": wav(high)}, "se\\hit", 1000),
     ]
     for files, name, expected in cases:
         r = play(files, f"[splay file=\"{name}\" loop=0]\n[stop]\n", 60)

@@ -72,10 +72,10 @@ def clamping(check):
     files = {"p.wav": wav(dc(30000, 0.2)), "n.wav": wav([(-30000, -30000)] * 8820),
              "mix.wav": wav([(30000, -30000)] * 8820)}
     r = play(files, "[seplay id=a file=p.wav]\n[seplay id=b file=p.wav]\n"
-                    "[seplay id=c file=n.wav]\n[stop]\n", 6)
+                    "[seplay id=c file=n.wav]\n[stop]\n", 16)
     check.equal("positive sum, one negative: 30000", set(r.frames[:8820]), {(30000, 30000)})
     r = play(files, "[seplay id=a file=mix.wav]\n[seplay id=b file=mix.wav]\n"
-                    "[seplay id=c file=mix.wav]\n[stop]\n", 6)
+                    "[seplay id=c file=mix.wav]\n[stop]\n", 16)
     check.equal("clamped both ways", set(r.frames[:8820]), {(32767, -32768)})
     check.equal("silence after", set(r.frames[8820:]), {(0, 0)})
 

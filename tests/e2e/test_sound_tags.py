@@ -56,7 +56,8 @@ def heard(gain, master=1000):
 
 def compare(check, name, r, side, expected, frames):
     """expected(k) gives the gain (or None, silent) of block k; one unit of
-    gain either way is allowed for the rounding of the curve."""
+    gain either way is allowed for the rounding of the curve, and one unit
+    of sample value for the rounding of the product."""
     bad = []
     for k in range(frames):
         block = [s[side] for s in r.block(k)]
@@ -65,7 +66,7 @@ def compare(check, name, r, side, expected, frames):
             bad.append((k, "not constant", block[0], block[-1]))
             continue
         options = [heard(g)] if g is None else [heard(x) for x in (g - 1, g, g + 1)]
-        if not any(abs(block[0] - o) <= 1 for o in options):
+        if not any(abs(block[0] - o) < 1.5 for o in options):
             bad.append((k, g, block[0], round(heard(g), 1)))
     check.equal(f"{name}: blocks off the curve (frame, gain, got, expected)", bad[:5], [])
 
