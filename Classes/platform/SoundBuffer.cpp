@@ -111,12 +111,13 @@ void CMixerVoice::Render(int32_t* sum, int frames) {
 }
 
 // Linear interpolation between neighbouring frames; at the native rate the
-// samples pass through unchanged.
+// samples pass through unchanged. Samples are read into locals before the
+// sum is written, so that the byte reads need not be repeated.
 template <int Bits, int Channels>
 void CMixerVoice::RenderAs(int32_t* sum, int frames) {
   constexpr int kFrame = Bits / 8 * Channels;
   constexpr int kRight = Channels == 2 ? Bits / 8 : 0;
-  const uint8_t* d = m_data.data();
+  const uint8_t* __restrict d = m_data.data();
   const uint64_t end = uint64_t(m_frames) << 32;
   const int32_t g = m_gain;
   int done = 0;
@@ -129,13 +130,14 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       m_pos %= end;
     }
     auto i = static_cast<uint32_t>(m_pos >> 32);
-    int32_t* o = sum + 2 * done;
+    int32_t* __restrict o = sum + 2 * done;
     if (m_step == kOne) {
       int n = static_cast<int>(std::min<uint64_t>(frames - done, m_frames - i));
-      const uint8_t* p = d + size_t(i) * kFrame;
-      for (int k = 0; k < n; ++k, p += kFrame, o += 2) {
-        o[0] += (Load<Bits>(p) * g) >> 16;
-        o[1] += (Load<Bits>(p + kRight) * g) >> 16;
+      const uint8_t* __restrict p = d + size_t(i) * kFrame;
+      for (int k = 0; k < n; ++k) {
+        int32_t l = Load<Bits>(p + k * kFrame), r = Load<Bits>(p + k * kFrame + kRight);
+        o[2 * k] += (l * g) >> 16;
+        o[2 * k + 1] += (r * g) >> 16;
       }
       m_pos += uint64_t(n) << 32;
       done += n;
@@ -146,29 +148,33 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       const uint8_t* a = d + size_t(i) * kFrame;
       const uint8_t* b = m_loop ? d : a;
       auto f = static_cast<int32_t>(m_pos >> 17) & 0x7fff;
-      for (int c = 0; c < 2; ++c) {
-        int off = c ? kRight : 0;
-        int32_t x = Load<Bits>(a + off), y = Load<Bits>(b + off);
-        o[c] += ((x + (((y - x) * f) >> 15)) * g) >> 16;
-      }
+      int32_t l0 = Load<Bits>(a), l1 = Load<Bits>(b);
+      int32_t r0 = Load<Bits>(a + kRight), r1 = Load<Bits>(b + kRight);
+      o[0] += ((l0 + (((l1 - l0) * f) >> 15)) * g) >> 16;
+      o[1] += ((r0 + (((r1 - r0) * f) >> 15)) * g) >> 16;
       m_pos += m_step;
       ++done;
       continue;
     }
     // Frames whose successor lies in the buffer.
     uint64_t limit = uint64_t(m_frames - 1) << 32;
-    uint64_t n = std::min<uint64_t>((limit - m_pos + m_step - 1) / m_step, frames - done);
+    int n = static_cast<int>(std::min<uint64_t>((limit - m_pos + m_step - 1) / m_step, frames - done));
     uint64_t pos = m_pos;
-    for (uint64_t k = 0; k < n; ++k, pos += m_step, o += 2) {
+    const uint64_t step = m_step;
+    for (int k = 0; k < n; ++k, pos += step) {
       const uint8_t* p = d + size_t(pos >> 32) * kFrame;
       auto f = static_cast<int32_t>(pos >> 17) & 0x7fff;
       int32_t l0 = Load<Bits>(p), l1 = Load<Bits>(p + kFrame);
-      int32_t r0 = Load<Bits>(p + kRight), r1 = Load<Bits>(p + kFrame + kRight);
-      o[0] += ((l0 + (((l1 - l0) * f) >> 15)) * g) >> 16;
-      o[1] += ((r0 + (((r1 - r0) * f) >> 15)) * g) >> 16;
+      int32_t l = ((l0 + (((l1 - l0) * f) >> 15)) * g) >> 16, r = l;
+      if constexpr (Channels == 2) {
+        int32_t r0 = Load<Bits>(p + kRight), r1 = Load<Bits>(p + kFrame + kRight);
+        r = ((r0 + (((r1 - r0) * f) >> 15)) * g) >> 16;
+      }
+      o[2 * k] += l;
+      o[2 * k + 1] += r;
     }
     m_pos = pos;
-    done += static_cast<int>(n);
+    done += n;
   }
 }
 

@@ -208,5 +208,20 @@ def main():
     shutil.rmtree(tmp)
 
 
+def sound_seeds():
+    """corpus/wav and corpus/vorbis: the fixtures of the sound decoder tests
+    (tests/data/sound, made by make_sounds.py), good and bad alike. Run
+    alone with the argument "sound"."""
+    data = os.path.join(HERE, "..", "data", "sound")
+    for folder, ext in (("wav", ".wav"), ("vorbis", ".ogg")):
+        shutil.rmtree(os.path.join(CORPUS, folder), ignore_errors=True)
+        for name in sorted(os.listdir(data)):
+            if name.endswith(ext):
+                with open(os.path.join(data, name), "rb") as f:
+                    write(folder, name, f.read())
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] != ["sound"]:
+        main()
+    sound_seeds()
