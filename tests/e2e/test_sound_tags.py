@@ -188,6 +188,17 @@ def waits_and_handlers(check):
     script = "[wait se=nothing]\n[debugprint data=ended]\n[stop]\n"
     check.equal("wait se without a channel", play(short, script, 2).said, ["ended"])
 
+    # In auto mode an effect of the syncse list holds the click wait past
+    # its deadline (frame 25) until it ends (0.99 s: in frame 60).
+    files = dict(short, **{"one.wav": wav(noise(0.99, 9))})
+    script = ("[automode syncse=x,one]\n[var name=s.automodewait data=300]\n[seplay id=one file=one.wav]\n"
+              "[@]\n[debugprint data=go]\n[stop]\n")
+    auto = "5 key down 65\n6 key up 65\n"
+    check.equal("syncse holds auto mode", play(files, script, 60, events=auto).said, [])
+    check.equal("syncse releases auto mode", play(files, script, 61, events=auto).said, ["go"])
+    script = script.replace("syncse=x,one", "syncse=x")
+    check.equal("auto mode without syncse", play(files, script, 27, events=auto).said, ["go"])
+
     script = ("[setonsoundfinish handler=debugprint data=global]\n"
               "[setonsoundfinish id=early handler=debugprint data=too-early]\n"
               "[seplay id=a file=s2.wav]\n[setonsoundfinish id=a handler=debugprint data=own-a]\n"
