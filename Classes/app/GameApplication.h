@@ -32,6 +32,7 @@ public:
   // Each Wait advances the time by exactly one frame period (1000 / rate
   // ms, no rounding drift) and never sleeps: fast, repeatable runs.
   void SetVirtualClock(bool on);
+  bool IsVirtualClock() const { return m_virtual; }
   uint32_t GetPeriod() const { return m_period; }
 
 private:

@@ -19,6 +19,7 @@ const char kLauncherUsage[] =
     "  --frames N             stop after N frames\n"
     "  --input FILE           scripted input, one event per line\n"
     "  --screenshot N:FILE    write the frame rendered after frame N as PNG (repeatable)\n"
+    "  --audio-out FILE.wav   write the sound mix as 44100 Hz 16-bit stereo WAVE\n"
     "  --check                parse every script and print the parser's messages;\n"
     "                         exit status 1 when there are any\n"
     "  --dump-script FILE     print the blocks and labels of one script\n"
@@ -92,6 +93,9 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
       }
       r.file = value.substr(colon + 1);
       out.screenshots.push_back(r);
+    } else if (name == "audio-out") {
+      if (takeValue()) return true;
+      out.audioOut = value;
     } else if (name == "check") {
       if (noValue()) return true;
       out.check = true;

@@ -21,6 +21,7 @@ struct LaunchOptions {
   std::vector<ScreenshotRequest> screenshots; // --screenshot N:FILE.png
   bool check = false;        // --check
   std::string dumpScript;    // --dump-script FILE
+  std::string audioOut;      // --audio-out FILE.wav
   bool help = false;
   bool version = false;
   std::string commandLine;   // the rest, for ParseCommandLine

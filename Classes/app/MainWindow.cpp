@@ -7,6 +7,7 @@
 #include "engine/Orvanta.h"
 #include "input/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/Mixer.h"
 #include "platform/NativeWindow.h"
 #include "platform/RenderWindow.h"
 #include "util/Charset.h"
@@ -73,6 +74,7 @@ void CMainWindow::Update() {
   UpdateAllTweens(t);
   if (m_engine->State() != COrvanta::STATUS_DIALOG) m_input->Update(t);
   m_engine->Update(t);
+  AdvanceSound(t);
   if (m_engine->State() == COrvanta::STATUS_EXITING) Close();
   m_fps.SetNoWait(m_engine->IsSkipping());
   if (m_engine->Caption() != m_caption) {
@@ -81,6 +83,23 @@ void CMainWindow::Update() {
     SetNativeWindowTitle(GetHandle(),
                          m_engine->Charset() == ShiftJis ? SjisToUtf8(m_caption) : m_caption);
   }
+}
+
+// Unless a device pulls it, the mix follows the engine clock: after the
+// update of frame n (from 0) it holds round(44100 (n + 1) / 60) sample
+// frames on the virtual clock, else the time since the first frame and one
+// frame more.
+void CMainWindow::AdvanceSound(uint32_t t) {
+  CMixer& mixer = Mixer();
+  if (!mixer.IsClockDriven()) return;
+  uint64_t end;
+  if (m_fps.IsVirtualClock()) {
+    end = ((uint64_t(FrameCount()) + 1) * CMixer::kRate * 2 + 60) / 120;
+  } else {
+    if (!m_soundStart) m_soundStart = t;
+    end = uint64_t(t - m_soundStart) * CMixer::kRate / 1000 + CMixer::kRate / 60;
+  }
+  mixer.Advance(end);
 }
 
 void CMainWindow::Render() {

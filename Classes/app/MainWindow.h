@@ -49,6 +49,7 @@ private:
   void Close() { PostMessage(GetHandle(), WM_DESTROY); }
 
   void WriteScreenshots();
+  void AdvanceSound(uint32_t t);
 
   CInput* m_input = nullptr;
   std::unique_ptr<IRenderWindow> m_renderWindow;
@@ -57,6 +58,7 @@ private:
   bool m_screenSaver = false;
   int m_firstMoveX = 0, m_firstMoveY = 0; // screen-saver mode: first pointer position
   bool m_destroyed = false;
+  uint32_t m_soundStart = 0; // the real clock at the first frame, for the mix
   std::string m_caption;
 };
 

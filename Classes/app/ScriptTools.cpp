@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "file/PackFile.h"
 #include "input/Input.h"
+#include "platform/Mixer.h"
 #include "platform/NativeWindow.h"
 #include "script/OrvantaParser.h"
 #include "util/Charset.h"
@@ -125,6 +126,9 @@ bool RunGame(const LaunchOptions& options, std::vector<ScriptedEvent> input) {
   if (window->Create(kCentred, kCentred, store.GetInt("ini.Width"), store.GetInt("ini.Height"), 1, "Orvanta", "",
                      style, SW_SHOWNORMAL, 0))
     return true;
+  // Without a device the frame loop drives the mix; with one and the real
+  // clock, the device does.
+  if (!options.headless) Mixer().OpenDevice(!options.virtualClock);
   CScriptedInput scripted(std::move(input));
   scripted.SetMoveCursor([](int x, int y) { CInput::Create().SetCursor(x, y); });
   window->Fps().SetVirtualClock(options.virtualClock);
@@ -136,6 +140,7 @@ bool RunGame(const LaunchOptions& options, std::vector<ScriptedEvent> input) {
 }
 
 void ShutdownGame() {
+  Mixer().Shutdown();
   CInput::Destroy();
   QuitWindowSystem();
 }

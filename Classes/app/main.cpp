@@ -4,6 +4,7 @@
 #include "app/Launcher.h"
 #include "app/MainWindow.h"
 #include "app/ScriptTools.h"
+#include "platform/Mixer.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 
@@ -89,6 +90,15 @@ int main(int argc, char** argv) {
   for (ScreenshotRequest& shot : options.screenshots) {
     std::filesystem::path p(shot.file);
     if (p.is_relative()) shot.file = (std::filesystem::path(startFolder) / p).string();
+  }
+
+  if (!options.audioOut.empty()) {
+    std::filesystem::path p(options.audioOut);
+    if (p.is_relative()) p = std::filesystem::path(startFolder) / p;
+    if (Mixer().OpenOutputFile(p.string())) {
+      std::fprintf(stderr, "orvanta: cannot write %s\n", options.audioOut.c_str());
+      return 1;
+    }
   }
 
   // Memory left to the end of the process would hide real leaks from the

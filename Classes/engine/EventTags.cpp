@@ -161,16 +161,19 @@ void CEventTags::TagSetOnPush(CScriptBlock& b, bool) {
 
 void CEventTags::TagDelOnPush(CScriptBlock& b, bool) { m_state.push.erase(Atoi(Param(b, "key"))); }
 
-// Kept by channel id until the sound manager fires them through
-// OnEvent(EVENT_CLICK, true, tag); without an id the handler is global.
+// Kept by channel id, and handed to the sound family, whose managers fire
+// them through OnEvent(EVENT_CLICK, true, tag); without an id the handler
+// is global.
 void CEventTags::TagSetOnSoundFinish(CScriptBlock& b, bool) {
   if (Has(b, "id") && Param(b, "id").empty()) return;
-  m_state.soundFinish[Param(b, "id")] = HandlerTag(b, m_core.Caret().file);
+  CScriptBlock& tag = m_state.soundFinish[Param(b, "id")] = HandlerTag(b, m_core.Caret().file);
+  if (m_soundFinishHook) m_soundFinishHook(tag, true);
 }
 
 void CEventTags::TagDelOnSoundFinish(CScriptBlock& b, bool) {
   if (Has(b, "id") && Param(b, "id").empty()) return;
   m_state.soundFinish.erase(Param(b, "id"));
+  if (m_soundFinishHook) m_soundFinishHook(b, false);
 }
 
 void CEventTags::TagSetOnSlot(CScriptBlock& b, bool) {

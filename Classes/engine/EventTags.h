@@ -13,6 +13,7 @@
 
 #include "engine/EngineCore.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
   CScriptBlock& Slot(int slot) { return m_state.slots[slot]; }
   std::map<int, CScriptBlock>& PushHandlers() { return m_state.push; }
   const std::map<std::string, CScriptBlock>& SoundFinishHandlers() const { return m_state.soundFinish; }
+  // Receives each setonsoundfinish (set) and delonsoundfinish tag, with
+  // the file default applied, to install it with the sound managers.
+  using SoundFinishHook = std::function<void(const CScriptBlock& tag, bool set)>;
+  void SetSoundFinishHook(SoundFinishHook hook) { m_soundFinishHook = std::move(hook); }
 
 private:
   void TagSetOnLayer(CScriptBlock& b, bool internal);
@@ -72,6 +77,7 @@ private:
 
   IEngineCore& m_core;
   CState m_state;
+  SoundFinishHook m_soundFinishHook;
   uint8_t m_clickConsumed = 0, m_rolloverConsumed = 0; // cleared every frame
 };
 

@@ -55,6 +55,7 @@ bool COrvanta::Initialize() {
   // Autosave mode := 0 once save data exists.
   m_events.Reset();
   m_modes.Reset();
+  m_sound.Reset();
   m_stage->ResetLayers();
   m_messages.Reset();
   m_debugMode = store.GetInt("ini.DebugMode");
@@ -66,6 +67,7 @@ bool COrvanta::Initialize() {
   info.dataPath = store.GetString("GameDataPath");
   info.savePath = store.GetString("SaveDataPath");
   m_variables->SetEngineVariables(info);
+  m_sound.SyncSound();
 
   // The caret takes the name the script was found under, so that a boot
   // name given without ".iet" runs.

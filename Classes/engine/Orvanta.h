@@ -2,8 +2,8 @@
 // call stack, the tag table with dispatch, macros, the engine log and the
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
-// LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h), which register their tags in its
-// table and reach it through IEngineCore.
+// LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h), which register
+// their tags in its table and reach it through IEngineCore.
 #pragma once
 
 #include "app/Ini.h"
@@ -16,6 +16,7 @@
 #include "engine/LayerTags.h"
 #include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
+#include "engine/SoundTags.h"
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
 #include "engine/WaitTags.h"
@@ -106,6 +107,7 @@ public:
   CMessageTags& Messages() { return m_messages; }
   bool IsSkipping() const override { return m_modes.IsSkipping(); }
   const std::string& MessageLayerName() const override { return m_messages.CurrentName(); }
+  CSoundTags& Sound() { return m_sound; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -136,6 +138,8 @@ public:
   bool MessageLayerTags(const std::string& id, bool allfont, std::vector<std::string>& records) const override;
   bool LayerInfo(const std::string& id, CVarTag::CLayerInfo& out) const override;
   void AllLayers(std::vector<CVarTag::CLayerInfo>& out) const override;
+  bool BgmPlaying() const override { return m_sound.IsMusicPlaying(); }
+  void SoundChannels(std::vector<CVarTag::CSoundInfo>& out) const override { m_sound.EffectChannels(out); }
 
   const CCaret& Caret() const { return m_caret; }
   CCaret& Caret() override { return m_caret; }
@@ -181,6 +185,8 @@ private:
   bool RunPass();
   bool CheckWait();
   bool OtherWaitPass();
+  // Auto mode waits past the deadline while an effect of the syncse list plays.
+  bool HeldBySyncse() const;
 
   std::unordered_map<std::string, TagHandler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;
@@ -222,7 +228,8 @@ private:
   CTweenTags m_tweens{*this, m_layers, m_events, m_messages};
   CModeTags m_modes{*this, m_events, m_tweens};
   CInputTags m_inputTags{*this};
-  CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages};
+  CSoundTags m_sound{*this, m_modes, m_events};
+  CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages, m_sound};
 };
 
 } // namespace orvanta

@@ -23,10 +23,12 @@ void COrvanta::Update(uint32_t t) {
   if (m_caret.state == STATUS_EXITING) return;
   // Layer events fire here, through OnEvent.
   m_stage->Update();
-  // Not yet built, in frame order: the music and effect managers, the
-  // process channel and debug server.
+  // Finish handlers fire here, through OnEvent.
+  m_sound.UpdateManagers();
+  // Not yet built, in frame order: the process channel and debug server.
   m_events.NewFrame();
-  // Not yet built: SyncSound and the Lua onEnterFrame handler.
+  m_sound.SyncSound();
+  // Not yet built: the Lua onEnterFrame handler.
 
   CModeTags& modes = m_modes;
   const int autoStop = modes.StopByClick() ? kRoleAutoStopByClick : kRoleAutoStop;
@@ -150,24 +152,31 @@ bool COrvanta::CheckWait() {
     }
   }
 
-  // The effect manager (not yet built) would hold the deadline in auto mode
-  // while an effect of the syncse list plays.
-  if (m_caret.waitDeadline != 0 && m_caret.waitDeadline < m_frameTime) {
+  // In auto mode an effect of the syncse list holds the deadline while it
+  // plays.
+  if (m_caret.waitDeadline != 0 && m_caret.waitDeadline < m_frameTime && !HeldBySyncse()) {
     SetState(STATUS_RUNNING);
     return true;
   }
 
-  // The first wait flag decides. A waited sound and a waited layer
-  // animation (effect manager and layers, not yet built) never run, so
-  // those waits end here.
+  // The first wait flag set decides. A waited layer animation (not yet
+  // built) never runs, so that wait ends here.
   bool ended;
   if (m_caret.appearWait) ended = message.IsAppearFinished();
   else if (m_caret.vanishWait) ended = message.IsVanishFinished();
-  else ended = m_caret.soundWait || m_caret.layerWait;
+  else if (m_caret.soundWait) ended = !m_sound.Effects().IsPlaying(m_caret.waitedSound);
+  else ended = m_caret.layerWait;
   if (ended) {
     SetState(STATUS_RUNNING);
     return true;
   }
+  return false;
+}
+
+bool COrvanta::HeldBySyncse() const {
+  if (!m_modes.IsAutomode()) return false;
+  for (const std::string& id : m_modes.State().syncse)
+    if (m_sound.IsEffectPlaying(id)) return true;
   return false;
 }
 

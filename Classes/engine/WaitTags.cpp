@@ -5,12 +5,14 @@
 #include "engine/InputTags.h"
 #include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
+#include "engine/SoundTags.h"
 #include "text/LinkableTextLayer.h"
 
 namespace orvanta {
 
-CWaitTags::CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages)
-    : m_core(core), m_modes(modes), m_input(input), m_messages(messages) {
+CWaitTags::CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages,
+                     CSoundTags& sound)
+    : m_core(core), m_modes(modes), m_input(input), m_messages(messages), m_sound(sound) {
   core.RegisterTag("@", this, &CWaitTags::TagClickWait);
   core.RegisterTag("wait", this, &CWaitTags::TagWait);
   core.RegisterTag("stop", this, &CWaitTags::TagStop);
@@ -34,9 +36,9 @@ void CWaitTags::TagWait(CScriptBlock& b, bool) {
   if (input == 2 && m_modes.IsSkipping()) return;
   IEngineCore::CCaret& caret = m_core.Caret();
   if (Has(b, "se")) {
-    // The effect manager (not yet built) gives the channel's handle; 0 never plays.
+    // An id without a channel gives handle 0, which never plays.
     caret.soundWait = 1;
-    caret.waitedSound = 0;
+    caret.waitedSound = m_sound.EffectHandle(Param(b, "se"));
   } else if (Has(b, "video")) {
     caret.layerWait = 1;
     caret.waitedLayer = Param(b, "video");

@@ -9,10 +9,12 @@ namespace orvanta {
 class CInputTags;
 class CMessageTags;
 class CModeTags;
+class CSoundTags;
 
 class CWaitTags {
 public:
-  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages);
+  CWaitTags(IEngineCore& core, CModeTags& modes, CInputTags& input, CMessageTags& messages,
+            CSoundTags& sound);
   CWaitTags(const CWaitTags&) = delete;
   CWaitTags& operator=(const CWaitTags&) = delete;
 
@@ -29,6 +31,7 @@ private:
   CModeTags& m_modes;
   CInputTags& m_input;
   CMessageTags& m_messages;
+  CSoundTags& m_sound;
 };
 
 } // namespace orvanta

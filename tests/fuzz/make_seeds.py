@@ -310,8 +310,17 @@ def main():
     shutil.rmtree(tmp)
 
 
-if __name__ == "__main__":
-    main()
+def sound_seeds():
+    """corpus/wav and corpus/vorbis: the fixtures of the sound decoder tests
+    (tests/data/sound, made by make_sounds.py), good and bad alike. Run
+    alone with the argument "sound"."""
+    data = os.path.join(HERE, "..", "data", "sound")
+    for folder, ext in (("wav", ".wav"), ("vorbis", ".ogg")):
+        shutil.rmtree(os.path.join(CORPUS, folder), ignore_errors=True)
+        for name in sorted(os.listdir(data)):
+            if name.endswith(ext):
+                with open(os.path.join(data, name), "rb") as f:
+                    write(folder, name, f.read())
 
 
 def text_seeds():
@@ -335,4 +344,10 @@ def text_seeds():
 
 
 if __name__ == "__main__":
-    text_seeds()
+    # "sound" alone remakes only the sound seeds (from the sound fixtures).
+    if sys.argv[1:] == ["sound"]:
+        sound_seeds()
+    else:
+        main()
+        text_seeds()
+        sound_seeds()
