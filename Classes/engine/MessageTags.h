@@ -101,6 +101,9 @@ public:
   // The records of get_message_tags for layer name (font states first when
   // allfont); true when there is no such layer.
   bool TagRecords(const std::string& name, bool allfont, std::vector<std::string>& out) const;
+  // Appends b to the current layer's page tags unless replaying (voice
+  // tags of the sound family arrive here too).
+  void Record(const CScriptBlock& b, bool internal);
 
 private:
   // MessageTags.cpp
@@ -129,8 +132,6 @@ private:
   void TagSceout(CScriptBlock& b, bool internal);
   void TagScetween(CScriptBlock& b, bool internal);
 
-  // Appends b to the current layer's page tags unless replaying.
-  void Record(const CScriptBlock& b, bool internal);
   // Records an indent or prohibit tag, also as the page setting tag.
   void StoreSetting(const CScriptBlock& b, bool internal);
   // The default property set at its start values.

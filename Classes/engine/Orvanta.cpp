@@ -22,6 +22,7 @@ COrvanta::COrvanta(IRenderWindow* window)
       m_stage(std::make_unique<CStage>(window)),
       m_glyphHolder(std::make_shared<COrvantaLayer>()) {
   m_variables->AddQuote('\'');
+  m_sound.SetVoiceRecorder([this](const CScriptBlock& b) { m_messages.Record(b, false); });
 }
 
 // Tween completions call back into the engine: no tween outlives it.

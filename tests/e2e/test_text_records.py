@@ -37,6 +37,8 @@ CASES = [
      "font,size,30 | /font | fontinit | indent,pair,「」 | prohibit,head,あ"),
     ("a comma in a value is escaped", "", '[link label=a,b]x[/link]',
      "link,label,a\\,b | print,data,x | /link"),
+    ("voice and /voice are recorded around their text, played or not", "",
+     "[voice file=none]あ[/voice]", "voice,file,none | print,data,あ | /voice"),
 ]
 script = "".join(f"[fontdefault face=ipag.ttf rubyface=ipag.ttf{keys}][chgmsg id=c{i}]{text}\n"
                  + records(f"r{i}", f"c{i}") for i, (_, keys, text, _) in enumerate(CASES))
