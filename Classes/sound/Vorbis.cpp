@@ -68,6 +68,11 @@ bool CVorbis::Open(std::shared_ptr<CFile> file) {
     return true;
   ogg_int64_t samples = ov_pcm_total(&stream->vf, -1);
   if (samples < 0) return true;
+  // The count comes from the last page's header; no packet (a byte at
+  // least) decodes to more than half a long block, which bounds it.
+  long block = vorbis_info_blocksize(info, 1);
+  ogg_int64_t most = ogg_int64_t(stream->memory.data.size()) * (block > 0 ? block / 2 : 0);
+  samples = std::min(samples, most);
   int frame = info->channels * 2;
   m_dataSize = static_cast<int>(std::min<ogg_int64_t>(samples, INT_MAX / frame) * frame);
   m_sampleRate = static_cast<int>(info->rate);
