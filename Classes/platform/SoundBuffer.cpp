@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace orvanta {
 
@@ -11,19 +12,45 @@ namespace {
 
 constexpr uint64_t kOne = uint64_t(1) << 32;
 
-// One sample as 16-bit: unsigned 8-bit samples are centred and scaled.
-// 16-bit samples are read in the host's order, which is little-endian on
-// every machine the engine runs on.
+// Samples as stored: unsigned 8-bit, or 16-bit in the host's order, which
+// is little-endian on every machine the engine runs on.
 template <int Bits>
-inline int32_t Load(const uint8_t* p) {
-  if constexpr (Bits == 8) {
-    return (int32_t(*p) - 128) * 256;
-  } else {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
+using Sample = std::conditional_t<Bits == 8, uint8_t, int16_t>;
+
+// A stored sample as 16-bit: unsigned 8-bit samples are centred and scaled.
+inline int16_t Widen(uint8_t v) { return static_cast<int16_t>((v - 128) * 256); }
+inline int16_t Widen(int16_t v) { return v; }
+
+template <int Bits>
+inline int16_t Load(const uint8_t* p) {
+  Sample<Bits> v;
+  std::memcpy(&v, p, sizeof v);
+  return Widen(v);
 }
+
+// The 16.16 gain g (0 to 1) split so that v * g >> 16 needs only 16-bit
+// multiplies, which vectorise well: it is (v * lo >> 16) + (v & mask), lo
+// being g's low half read as signed and mask all ones from 32768 up.
+struct Gain {
+  int16_t lo;
+  int16_t mask;
+};
+
+inline Gain Split(int32_t g) {
+  return {static_cast<int16_t>(uint16_t(g)), static_cast<int16_t>(g >= 32768 ? -1 : 0)};
+}
+
+inline int32_t Scale(int16_t v, Gain g) { return ((int32_t(v) * g.lo) >> 16) + (v & g.mask); }
+
+// a towards b by f/32768 (f below 32768), rounded down:
+// a + ((b - a) * f >> 15), with both products in 16 bits.
+inline int16_t Lerp(int16_t a, int16_t b, int16_t f) {
+  auto w = static_cast<int16_t>(32767 - f);
+  return static_cast<int16_t>((int32_t(a) * w + int32_t(b) * f + a) >> 15);
+}
+
+// Output frames interpolated per pass.
+constexpr int kBlock = 256;
 
 } // namespace
 
@@ -111,15 +138,18 @@ void CMixerVoice::Render(int32_t* sum, int frames) {
 }
 
 // Linear interpolation between neighbouring frames; at the native rate the
-// samples pass through unchanged. Samples are read into locals before the
-// sum is written, so that the byte reads need not be repeated.
+// samples pass through unchanged. Interpolated runs go in blocks: a scalar
+// pass gathers each output frame's two source frames and fraction into
+// small arrays, then one flat loop per format does the arithmetic, which
+// the compiler turns into vector code.
 template <int Bits, int Channels>
 void CMixerVoice::RenderAs(int32_t* sum, int frames) {
+  using S = Sample<Bits>;
   constexpr int kFrame = Bits / 8 * Channels;
   constexpr int kRight = Channels == 2 ? Bits / 8 : 0;
   const uint8_t* __restrict d = m_data.data();
   const uint64_t end = uint64_t(m_frames) << 32;
-  const int32_t g = m_gain;
+  const Gain g = Split(m_gain);
   int done = 0;
   while (done < frames) {
     if (m_pos >= end) {
@@ -134,10 +164,14 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
     if (m_step == kOne) {
       int n = static_cast<int>(std::min<uint64_t>(frames - done, m_frames - i));
       const uint8_t* __restrict p = d + size_t(i) * kFrame;
-      for (int k = 0; k < n; ++k) {
-        int32_t l = Load<Bits>(p + k * kFrame), r = Load<Bits>(p + k * kFrame + kRight);
-        o[2 * k] += (l * g) >> 16;
-        o[2 * k + 1] += (r * g) >> 16;
+      if constexpr (Channels == 2) {
+        for (int k = 0; k < 2 * n; ++k) o[k] += Scale(Load<Bits>(p + k * sizeof(S)), g);
+      } else {
+        for (int k = 0; k < n; ++k) {
+          int32_t v = Scale(Load<Bits>(p + k * sizeof(S)), g);
+          o[2 * k] += v;
+          o[2 * k + 1] += v;
+        }
       }
       m_pos += uint64_t(n) << 32;
       done += n;
@@ -147,31 +181,65 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       // The last frame leans towards the first when the buffer loops.
       const uint8_t* a = d + size_t(i) * kFrame;
       const uint8_t* b = m_loop ? d : a;
-      auto f = static_cast<int32_t>(m_pos >> 17) & 0x7fff;
-      int32_t l0 = Load<Bits>(a), l1 = Load<Bits>(b);
-      int32_t r0 = Load<Bits>(a + kRight), r1 = Load<Bits>(b + kRight);
-      o[0] += ((l0 + (((l1 - l0) * f) >> 15)) * g) >> 16;
-      o[1] += ((r0 + (((r1 - r0) * f) >> 15)) * g) >> 16;
+      auto f = static_cast<int16_t>((m_pos >> 17) & 0x7fff);
+      o[0] += Scale(Lerp(Load<Bits>(a), Load<Bits>(b), f), g);
+      o[1] += Scale(Lerp(Load<Bits>(a + kRight), Load<Bits>(b + kRight), f), g);
       m_pos += m_step;
       ++done;
       continue;
+    }
+    if (m_step == kOne / 2 && static_cast<uint32_t>(m_pos) == 0) {
+      // Half rate from a frame boundary: each frame whose successor lies in
+      // the buffer gives itself and the midpoint towards that successor.
+      int n = static_cast<int>(std::min<uint64_t>((frames - done) / 2, m_frames - 1 - i));
+      if (n > 0) {
+        const uint8_t* __restrict p = d + size_t(i) * kFrame;
+        for (int k = 0; k < n; ++k) {
+          const uint8_t* a = p + k * kFrame;
+          int16_t l0 = Load<Bits>(a), l1 = Load<Bits>(a + kFrame);
+          int16_t r0 = Load<Bits>(a + kRight), r1 = Load<Bits>(a + kFrame + kRight);
+          o[4 * k] += Scale(l0, g);
+          o[4 * k + 1] += Scale(r0, g);
+          o[4 * k + 2] += Scale(Lerp(l0, l1, 1 << 14), g);
+          o[4 * k + 3] += Scale(Lerp(r0, r1, 1 << 14), g);
+        }
+        m_pos += uint64_t(n) << 32;
+        done += 2 * n;
+        continue;
+      }
     }
     // Frames whose successor lies in the buffer.
     uint64_t limit = uint64_t(m_frames - 1) << 32;
     int n = static_cast<int>(std::min<uint64_t>((limit - m_pos + m_step - 1) / m_step, frames - done));
     uint64_t pos = m_pos;
     const uint64_t step = m_step;
-    for (int k = 0; k < n; ++k, pos += step) {
-      const uint8_t* p = d + size_t(pos >> 32) * kFrame;
-      auto f = static_cast<int32_t>(pos >> 17) & 0x7fff;
-      int32_t l0 = Load<Bits>(p), l1 = Load<Bits>(p + kFrame);
-      int32_t l = ((l0 + (((l1 - l0) * f) >> 15)) * g) >> 16, r = l;
-      if constexpr (Channels == 2) {
-        int32_t r0 = Load<Bits>(p + kRight), r1 = Load<Bits>(p + kFrame + kRight);
-        r = ((r0 + (((r1 - r0) * f) >> 15)) * g) >> 16;
+    // Per output frame its source frame in s0, the next one in s1 and the
+    // fraction, once per channel, so that the arithmetic runs on flat lanes.
+    S s0[Channels * kBlock], s1[Channels * kBlock];
+    int16_t fr[Channels * kBlock];
+    for (int at = 0; at < n; at += kBlock) {
+      int m = std::min(kBlock, n - at);
+      auto frac = static_cast<uint32_t>(pos);
+      for (int k = 0; k < m; ++k, frac += uint32_t(step)) {
+        auto f = static_cast<int16_t>(frac >> 17);
+        for (int c = 0; c < Channels; ++c) fr[Channels * k + c] = f;
       }
-      o[2 * k] += l;
-      o[2 * k + 1] += r;
+      for (int k = 0; k < m; ++k, pos += step) {
+        S x[2 * Channels];
+        std::memcpy(x, d + size_t(pos >> 32) * kFrame, sizeof x);
+        std::memcpy(s0 + Channels * k, x, kFrame);
+        std::memcpy(s1 + Channels * k, x + Channels, kFrame);
+      }
+      int32_t* __restrict q = o + 2 * at;
+      if constexpr (Channels == 2) {
+        for (int k = 0; k < 2 * m; ++k) q[k] += Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
+      } else {
+        for (int k = 0; k < m; ++k) {
+          int32_t v = Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
+          q[2 * k] += v;
+          q[2 * k + 1] += v;
+        }
+      }
     }
     m_pos = pos;
     done += n;
