@@ -130,23 +130,22 @@ bool CMixerVoice::SetVolume(int hundredthsDb) {
   return false;
 }
 
-void CMixerVoice::Render(int32_t* sum, int frames) {
+void CMixerVoice::Render(int32_t* stereo, int32_t* mono, int frames) {
   if (m_format.bitsPerSample == 8)
-    m_format.channels == 1 ? RenderAs<8, 1>(sum, frames) : RenderAs<8, 2>(sum, frames);
+    m_format.channels == 1 ? RenderAs<8, 1>(mono, frames) : RenderAs<8, 2>(stereo, frames);
   else
-    m_format.channels == 1 ? RenderAs<16, 1>(sum, frames) : RenderAs<16, 2>(sum, frames);
+    m_format.channels == 1 ? RenderAs<16, 1>(mono, frames) : RenderAs<16, 2>(stereo, frames);
 }
 
 // Linear interpolation between neighbouring frames; at the native rate the
-// samples pass through unchanged. Interpolated runs go in blocks: a scalar
-// pass gathers each output frame's two source frames and fraction into
-// small arrays, then one flat loop per format does the arithmetic, which
-// the compiler turns into vector code.
+// samples pass through unchanged. Every loop runs over flat samples of the
+// voice's own channel count. Interpolated runs go in blocks: a scalar pass
+// gathers each output frame's two source frames, and one more loop does
+// the arithmetic, which the compiler turns into vector code.
 template <int Bits, int Channels>
 void CMixerVoice::RenderAs(int32_t* sum, int frames) {
   using S = Sample<Bits>;
   constexpr int kFrame = Bits / 8 * Channels;
-  constexpr int kRight = Channels == 2 ? Bits / 8 : 0;
   const uint8_t* __restrict d = m_data.data();
   const uint64_t end = uint64_t(m_frames) << 32;
   const Gain g = Split(m_gain);
@@ -160,30 +159,23 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       m_pos %= end;
     }
     auto i = static_cast<uint32_t>(m_pos >> 32);
-    int32_t* __restrict o = sum + 2 * done;
+    int32_t* __restrict o = sum + Channels * done;
+    const uint8_t* __restrict p = d + size_t(i) * kFrame;
     if (m_step == kOne) {
       int n = static_cast<int>(std::min<uint64_t>(frames - done, m_frames - i));
-      const uint8_t* __restrict p = d + size_t(i) * kFrame;
-      if constexpr (Channels == 2) {
-        for (int k = 0; k < 2 * n; ++k) o[k] += Scale(Load<Bits>(p + k * sizeof(S)), g);
-      } else {
-        for (int k = 0; k < n; ++k) {
-          int32_t v = Scale(Load<Bits>(p + k * sizeof(S)), g);
-          o[2 * k] += v;
-          o[2 * k + 1] += v;
-        }
-      }
+      for (int k = 0; k < Channels * n; ++k) o[k] += Scale(Load<Bits>(p + k * sizeof(S)), g);
       m_pos += uint64_t(n) << 32;
       done += n;
       continue;
     }
     if (i + 1 >= m_frames) {
       // The last frame leans towards the first when the buffer loops.
-      const uint8_t* a = d + size_t(i) * kFrame;
-      const uint8_t* b = m_loop ? d : a;
+      const uint8_t* b = m_loop ? d : p;
       auto f = static_cast<int16_t>((m_pos >> 17) & 0x7fff);
-      o[0] += Scale(Lerp(Load<Bits>(a), Load<Bits>(b), f), g);
-      o[1] += Scale(Lerp(Load<Bits>(a + kRight), Load<Bits>(b + kRight), f), g);
+      for (int c = 0; c < Channels; ++c) {
+        int off = c * int(sizeof(S));
+        o[c] += Scale(Lerp(Load<Bits>(p + off), Load<Bits>(b + off), f), g);
+      }
       m_pos += m_step;
       ++done;
       continue;
@@ -193,15 +185,13 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       // the buffer gives itself and the midpoint towards that successor.
       int n = static_cast<int>(std::min<uint64_t>((frames - done) / 2, m_frames - 1 - i));
       if (n > 0) {
-        const uint8_t* __restrict p = d + size_t(i) * kFrame;
         for (int k = 0; k < n; ++k) {
-          const uint8_t* a = p + k * kFrame;
-          int16_t l0 = Load<Bits>(a), l1 = Load<Bits>(a + kFrame);
-          int16_t r0 = Load<Bits>(a + kRight), r1 = Load<Bits>(a + kFrame + kRight);
-          o[4 * k] += Scale(l0, g);
-          o[4 * k + 1] += Scale(r0, g);
-          o[4 * k + 2] += Scale(Lerp(l0, l1, 1 << 14), g);
-          o[4 * k + 3] += Scale(Lerp(r0, r1, 1 << 14), g);
+          for (int c = 0; c < Channels; ++c) {
+            const uint8_t* x = p + k * kFrame + c * int(sizeof(S));
+            int16_t a = Load<Bits>(x), b = Load<Bits>(x + kFrame);
+            o[2 * Channels * k + c] += Scale(a, g);
+            o[2 * Channels * k + Channels + c] += Scale(Lerp(a, b, 1 << 14), g);
+          }
         }
         m_pos += uint64_t(n) << 32;
         done += 2 * n;
@@ -214,7 +204,7 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
     uint64_t pos = m_pos;
     const uint64_t step = m_step;
     // Per output frame its source frame in s0, the next one in s1 and the
-    // fraction, once per channel, so that the arithmetic runs on flat lanes.
+    // fraction, once per channel.
     S s0[Channels * kBlock], s1[Channels * kBlock];
     int16_t fr[Channels * kBlock];
     for (int at = 0; at < n; at += kBlock) {
@@ -230,16 +220,8 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
         std::memcpy(s0 + Channels * k, x, kFrame);
         std::memcpy(s1 + Channels * k, x + Channels, kFrame);
       }
-      int32_t* __restrict q = o + 2 * at;
-      if constexpr (Channels == 2) {
-        for (int k = 0; k < 2 * m; ++k) q[k] += Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
-      } else {
-        for (int k = 0; k < m; ++k) {
-          int32_t v = Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
-          q[2 * k] += v;
-          q[2 * k + 1] += v;
-        }
-      }
+      int32_t* __restrict q = o + Channels * at;
+      for (int k = 0; k < Channels * m; ++k) q[k] += Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
     }
     m_pos = pos;
     done += n;
