@@ -6,6 +6,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvanta {
 
 namespace {
@@ -48,6 +52,35 @@ inline int16_t Lerp(int16_t a, int16_t b, int16_t f) {
   auto w = static_cast<int16_t>(32767 - f);
   return static_cast<int16_t>((int32_t(a) * w + int32_t(b) * f + a) >> 15);
 }
+
+#if defined(__SSE2__)
+// Adds Scale(Lerp(a[k], b[k], f[k]), g) to q[k] eight lanes at a time and
+// returns how many lanes it did. Each lane's pair (a, b) meets the weights
+// (-f, f) in one multiply-add, so (b - a) * f never leaves 32 bits.
+inline int LerpLanes(int32_t* q, const int16_t* a, const int16_t* b, const int16_t* f, int n,
+                     Gain g) {
+  auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+  // The low or high four 16-bit lanes of x, sign-extended to 32 bits.
+  auto low = [](__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); };
+  auto high = [](__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); };
+  const __m128i lo = _mm_set1_epi16(g.lo), mask = _mm_set1_epi16(g.mask);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m128i va = load(a + k), vb = load(b + k), vf = load(f + k);
+    __m128i nf = _mm_sub_epi16(_mm_setzero_si128(), vf);
+    __m128i d0 = _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), _mm_unpacklo_epi16(nf, vf));
+    __m128i d1 = _mm_madd_epi16(_mm_unpackhi_epi16(va, vb), _mm_unpackhi_epi16(nf, vf));
+    // In range for the narrowing: each lane lies between its a and b.
+    __m128i v = _mm_packs_epi32(_mm_add_epi32(low(va), _mm_srai_epi32(d0, 15)),
+                                _mm_add_epi32(high(va), _mm_srai_epi32(d1, 15)));
+    __m128i r = _mm_add_epi16(_mm_mulhi_epi16(v, lo), _mm_and_si128(v, mask));
+    auto* o = reinterpret_cast<__m128i*>(q + k);
+    _mm_storeu_si128(o, _mm_add_epi32(load(o), low(r)));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(load(o + 1), high(r)));
+  }
+  return k;
+}
+#endif
 
 // Output frames interpolated per pass.
 constexpr int kBlock = 256;
@@ -221,7 +254,11 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
         std::memcpy(s1 + Channels * k, x + Channels, kFrame);
       }
       int32_t* __restrict q = o + Channels * at;
-      for (int k = 0; k < Channels * m; ++k) q[k] += Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
+      int k = 0;
+#if defined(__SSE2__)
+      if constexpr (Bits == 16) k = LerpLanes(q, s0, s1, fr, Channels * m, g);
+#endif
+      for (; k < Channels * m; ++k) q[k] += Scale(Lerp(Widen(s0[k]), Widen(s1[k]), fr[k]), g);
     }
     m_pos = pos;
     done += n;
