@@ -44,7 +44,9 @@ inline Gain Split(int32_t g) {
   return {static_cast<int16_t>(uint16_t(g)), static_cast<int16_t>(g >= 32768 ? -1 : 0)};
 }
 
-inline int32_t Scale(int16_t v, Gain g) { return ((int32_t(v) * g.lo) >> 16) + (v & g.mask); }
+inline int16_t Scale(int16_t v, Gain g) {
+  return static_cast<int16_t>(static_cast<int16_t>((int32_t(v) * g.lo) >> 16) + (v & g.mask));
+}
 
 // a towards b by f/32768 (f below 32768), rounded down:
 // a + ((b - a) * f >> 15), with both products in 16 bits.
