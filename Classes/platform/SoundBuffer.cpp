@@ -246,8 +246,10 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       int m = std::min(kBlock, n - at);
       auto frac = static_cast<uint32_t>(pos);
       for (int k = 0; k < m; ++k, frac += uint32_t(step)) {
-        auto f = static_cast<int16_t>(frac >> 17);
-        for (int c = 0; c < Channels; ++c) fr[Channels * k + c] = f;
+        // Written as one word per frame: 32-bit lanes throughout vectorise best.
+        uint32_t f = frac >> 17;
+        if constexpr (Channels == 2) f |= f << 16;
+        std::memcpy(fr + Channels * k, &f, Channels * 2);
       }
       for (int k = 0; k < m; ++k, pos += step) {
         S x[2 * Channels];
