@@ -82,6 +82,43 @@ inline int LerpLanes(int32_t* q, const int16_t* a, const int16_t* b, const int16
   }
   return k;
 }
+
+// The half-rate loop for mono: adds each of frames p[0..n) and its
+// midpoint towards the next frame to q, eight frames at a time, and
+// returns how many it did. Needs p[n] to be readable.
+template <int Bits>
+int HalfLanes(int32_t* q, const uint8_t* p, int n, Gain g) {
+  auto low = [](__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); };
+  auto high = [](__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); };
+  // Eight samples from x as 16-bit: bytes go to the high half, centred.
+  auto load = [](const uint8_t* x) {
+    auto* v = reinterpret_cast<const __m128i*>(x);
+    if constexpr (Bits == 8)
+      return _mm_xor_si128(_mm_unpacklo_epi8(_mm_setzero_si128(), _mm_loadl_epi64(v)),
+                           _mm_set1_epi16(-32768));
+    else
+      return _mm_loadu_si128(v);
+  };
+  const __m128i lo = _mm_set1_epi16(g.lo), mask = _mm_set1_epi16(g.mask), one = _mm_set1_epi16(1);
+  auto scale = [&](__m128i v) {
+    return _mm_add_epi16(_mm_mulhi_epi16(v, lo), _mm_and_si128(v, mask));
+  };
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m128i a = load(p + k * (Bits / 8)), b = load(p + (k + 1) * (Bits / 8));
+    // (a + b) >> 1 without leaving 16 bits.
+    __m128i mid = _mm_add_epi16(_mm_add_epi16(_mm_srai_epi16(a, 1), _mm_srai_epi16(b, 1)),
+                                _mm_and_si128(_mm_and_si128(a, b), one));
+    __m128i v0 = scale(a), v1 = scale(mid);
+    __m128i x0 = _mm_unpacklo_epi16(v0, v1), x1 = _mm_unpackhi_epi16(v0, v1);
+    auto* o = reinterpret_cast<__m128i*>(q + 2 * k);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low(x0)));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high(x0)));
+    _mm_storeu_si128(o + 2, _mm_add_epi32(_mm_loadu_si128(o + 2), low(x1)));
+    _mm_storeu_si128(o + 3, _mm_add_epi32(_mm_loadu_si128(o + 3), high(x1)));
+  }
+  return k;
+}
 #endif
 
 // Output frames interpolated per pass.
@@ -220,7 +257,11 @@ void CMixerVoice::RenderAs(int32_t* sum, int frames) {
       // the buffer gives itself and the midpoint towards that successor.
       int n = static_cast<int>(std::min<uint64_t>((frames - done) / 2, m_frames - 1 - i));
       if (n > 0) {
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#if defined(__SSE2__)
+        if constexpr (Channels == 1) k = HalfLanes<Bits>(o, p, n, g);
+#endif
+        for (; k < n; ++k) {
           for (int c = 0; c < Channels; ++c) {
             const uint8_t* x = p + k * kFrame + c * int(sizeof(S));
             int16_t a = Load<Bits>(x), b = Load<Bits>(x + kFrame);
