@@ -16,7 +16,7 @@ constexpr int kChunk = 1024; // output frames mixed at a time
 
 } // namespace
 
-CMixer::CMixer() : m_sum(2 * kChunk), m_out(2 * kChunk) {}
+CMixer::CMixer() : m_sum(2 * kChunk), m_mono(kChunk), m_out(2 * kChunk) {}
 
 CMixer::~CMixer() { Shutdown(); }
 
@@ -104,11 +104,13 @@ void CMixer::Mix(int16_t* out, int frames) {
   while (frames > 0) {
     int n = std::min(frames, kChunk);
     std::fill_n(m_sum.begin(), 2 * n, 0);
-    for (CMixerVoice* v : m_voices) v->Render(m_sum.data(), n);
+    std::fill_n(m_mono.begin(), n, 0);
+    for (CMixerVoice* v : m_voices) v->Render(m_sum.data(), m_mono.data(), n);
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [](const CMixerVoice* v) { return !v->Playing(); }),
                    m_voices.end());
-    for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<int16_t>(std::clamp(m_sum[i], -32768, 32767));
+    for (int i = 0; i < 2 * n; ++i)
+      out[i] = static_cast<int16_t>(std::clamp(m_sum[i] + m_mono[i / 2], -32768, 32767));
     out += 2 * n;
     frames -= n;
   }

@@ -72,7 +72,8 @@ private:
   bool m_pull = false;
   uint64_t m_rendered = 0;
   std::vector<CMixerVoice*> m_voices; // playing buffers
-  std::vector<int32_t> m_sum;
+  std::vector<int32_t> m_sum;  // stereo voices
+  std::vector<int32_t> m_mono; // mono voices, added to both sides
   std::vector<int16_t> m_out;
   std::unique_ptr<CWaveWriter> m_file;
 };
@@ -96,14 +97,15 @@ public:
   bool IsPlaying() override;
   bool SetVolume(int hundredthsDb) override;
 
-  // Adds frames output frames into sum (stereo) and moves on; a buffer
-  // that does not loop stops at its end. Under the device lock.
-  void Render(int32_t* sum, int frames);
+  // Adds frames output frames into stereo, or for a mono buffer into mono
+  // (one sample a frame, heard on both sides), and moves on; a buffer that
+  // does not loop stops at its end. Under the device lock.
+  void Render(int32_t* stereo, int32_t* mono, int frames);
   bool Playing() const { return m_playing; }
 
 private:
   template <int Bits, int Channels>
-  void RenderAs(int32_t* sum, int frames);
+  void RenderAs(int32_t* sum, int frames); // sum has Channels samples a frame
 
   CMixer& m_mixer;
   SoundFormat m_format;
