@@ -140,12 +140,13 @@ private:
 };
 
 // frames frames of f: random samples, a quarter of them at either extreme;
-// with extreme set every sample is, alternating low and high.
+// with extreme set every sample is, alternating between frames and channels.
 std::vector<uint8_t> Samples(std::mt19937& rng, SoundFormat f, uint32_t frames, bool extreme) {
   std::vector<uint8_t> out;
   int lo = f.bitsPerSample == 8 ? 0 : -32768, hi = f.bitsPerSample == 8 ? 255 : 32767;
   for (uint32_t k = 0; k < frames * f.channels; ++k) {
-    int v = extreme || rng() % 4 == 0 ? ((extreme ? k : rng()) % 2 ? hi : lo)
+    uint32_t odd = extreme ? (k / f.channels + k % f.channels) % 2 : rng() % 2;
+    int v = extreme || rng() % 4 == 0 ? (odd ? hi : lo)
                                       : std::uniform_int_distribution<int>(lo, hi)(rng);
     out.push_back(static_cast<uint8_t>(v));
     if (f.bitsPerSample == 16) out.push_back(static_cast<uint8_t>(v >> 8));
