@@ -370,17 +370,10 @@ void CScriptParser::ParseTag(char open) {
 bool CScriptParser::ParsePlainTag(char open, char close, std::size_t first) {
   const STagSets& sets = m_tagSets;
   const char* p = m_cur;
-  // The run from p up to a byte of stop, as ScanRun finds it.
+  // The run from p up to a byte of stop; p moves to its end.
   auto scan = [&](const CAsciiTable& stop) {
     const char* from = p;
-    while (p < m_end) {
-      if (static_cast<unsigned char>(*p) >= 0x80)
-        p += CharLength(p, m_end, m_charset);
-      else if (stop.Has(*p))
-        break;
-      else
-        ++p;
-    }
+    p = ScanRunFrom(p, stop);
     return std::string_view(from, static_cast<std::size_t>(p - from));
   };
   std::string_view name = scan(sets.wordStop);

@@ -187,8 +187,10 @@ private:
   const char* ScanPlain(const CCharSet& stop, const char*& last) const;
   // The same without last.
   template <class Set>
-  const char* ScanRun(const Set& stop) const {
-    const char* p = m_cur;
+  const char* ScanRun(const Set& stop) const { return ScanRunFrom(m_cur, stop); }
+  // The same from p instead of the cursor.
+  template <class Set>
+  const char* ScanRunFrom(const char* p, const Set& stop) const {
     while (p < m_end) {
       if (static_cast<unsigned char>(*p) >= 0x80)
         p += CharLength(p, m_end, m_charset);
