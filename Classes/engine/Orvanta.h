@@ -2,12 +2,14 @@
 // call stack, the tag table with dispatch, macros, the engine log and the
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
-// LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h), which register
+// LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h,
+// BacklogTags.h) and the save data (SaveData.h), which register
 // their tags in its table and reach it through IEngineCore.
 #pragma once
 
 #include "app/Ini.h"
 #include "app/ScriptCharset.h"
+#include "engine/BacklogTags.h"
 #include "engine/ControlTags.h"
 #include "engine/EngineCore.h"
 #include "engine/EventTags.h"
@@ -16,6 +18,7 @@
 #include "engine/LayerTags.h"
 #include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
+#include "engine/SaveData.h"
 #include "engine/SoundTags.h"
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
@@ -108,6 +111,8 @@ public:
   bool IsSkipping() const override { return m_modes.IsSkipping(); }
   const std::string& MessageLayerName() const override { return m_messages.CurrentName(); }
   CSoundTags& Sound() { return m_sound; }
+  CBacklogTags& Backlog() { return m_backlog; }
+  CSaveData& SaveData() { return m_save; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -230,6 +235,8 @@ private:
   CInputTags m_inputTags{*this};
   CSoundTags m_sound{*this, m_modes, m_events};
   CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages, m_sound};
+  CBacklogTags m_backlog{*this, m_messages, m_sound};
+  CSaveData m_save{*this};
 };
 
 } // namespace orvanta

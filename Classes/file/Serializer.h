@@ -111,6 +111,11 @@ public:
   void SkipFieldTable();
   // Tagged: whether the stream has the field. Untagged: always true.
   bool HasField(uint32_t id) const;
+  // Whether a read since Open met damage: a field table that does not fit,
+  // a field position outside the stream, a value cut short, or a count or
+  // length larger than the bytes that remain (also inside objects read
+  // through this serializer). An absent field is not damage.
+  bool Faulted() const { return m_fault; }
 
   // Writing: a tagged serializer records the position under id (id 0 and
   // an untagged serializer record nothing; a later id wins), then appends.
@@ -255,6 +260,7 @@ private:
   std::unique_ptr<CSerializer> m_child;
   std::unordered_map<uint32_t, uint32_t> m_fields;
   size_t m_body = 0; // read position just after the field table
+  bool m_fault = false;
 };
 
 } // namespace orvanta
