@@ -72,13 +72,27 @@ CLinkableTextLayer& CMessageTags::Current() {
   return m_layers.Select(m_state.current, 0);
 }
 
+// A font state kept for a name before its layer exists (the backlog's
+// page-mode layer) becomes the new layer's.
 void CMessageTags::Select(const std::string& name, int mode) {
   m_state.current = name;
+  const bool made = !m_layers.Find(name);
   CLinkableTextLayer& layer = m_layers.Select(name, mode);
-  if (m_state.fonts.count(name)) return;
+  auto fonts = m_state.fonts.find(name);
+  if (fonts != m_state.fonts.end()) {
+    if (made && !fonts->second.empty()) layer.SetFontProperty(fonts->second.back());
+    return;
+  }
   layer.SetFontProperty(m_state.defaults);
   m_state.fonts[name].assign(1, m_state.defaults);
   m_state.records[name].pageStartFonts = m_state.fonts[name];
+}
+
+void CMessageTags::MakeLayer(const std::string& name) {
+  if (m_layers.Find(name)) return;
+  const std::string current = m_state.current;
+  Select(name, 0);
+  Select(current, 0);
 }
 
 void CMessageTags::Record(const CScriptBlock& b, bool internal) {
@@ -152,8 +166,7 @@ void CMessageTags::TagRt(CScriptBlock& b, bool internal) {
 void CMessageTags::TagRp(CScriptBlock& b, bool internal) {
   if (!internal) {
     const bool backlog = Has(b, "backlog") ? Param(b, "backlog") != "0" : m_state.defaultBacklog != 0;
-    // The backlog, when it exists, takes the page here when backlog is on.
-    (void)backlog;
+    if (backlog && m_pageWriter) m_pageWriter(m_state.current);
     CMessageRecord& record = m_state.records[m_state.current];
     record.tags.clear();
     record.pageStartFonts = m_state.fonts[m_state.current];

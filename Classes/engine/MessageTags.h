@@ -16,6 +16,7 @@
 #include "text/TextLayer.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,13 +63,18 @@ public:
     CFontProperty defaults;                     // changed by fontdefault
     std::map<std::string, FontStack> fonts;     // top: the layer's font state
     std::map<std::string, CTweenLists> tweens;  // by layer name
-    TweenList backlogDownIn, backlogDownOut, backlogUpIn, backlogUpOut;
     uint8_t inRuby = 0;
     std::string rubyBody, rubyText;
     uint8_t defaultBacklog = 0;                 // rp writes the page
     std::map<std::string, CMessageRecord> records;
     std::map<std::string, CGlyphInfo> glyphs;
   };
+
+  // rp hands the backlog the current layer's page (by layer name).
+  using PageWriter = std::function<void(const std::string& layer)>;
+  // scetween's lists kept elsewhere (the backlog's), by type; null for
+  // an unknown type.
+  using ListFinder = std::function<TweenList*(const std::string& type)>;
 
   CMessageTags(IEngineCore& core, CEventTags& events);
   CMessageTags(const CMessageTags&) = delete;
@@ -84,6 +90,12 @@ public:
   CLinkableTextLayer& Current();
   const std::string& CurrentName() const { return m_state.current; }
   CLinkableTextLayer* Find(const std::string& name) const { return m_layers.Find(name); }
+  // Makes layer name outside the tree when it does not exist yet, with
+  // its font state; the current layer stays current.
+  void MakeLayer(const std::string& name);
+
+  void SetPageWriter(PageWriter writer) { m_pageWriter = std::move(writer); }
+  void SetListFinder(ListFinder finder) { m_listFinder = std::move(finder); }
 
   // The lists of the current layer, and the one that is always empty.
   const TweenList& InList() { return m_state.tweens[m_state.current].in; }
@@ -143,7 +155,8 @@ private:
   // a full page (-2), with the text from that block on.
   void LogTooWide(const CScriptBlock& b, const std::string& rest);
   void LogOverflow(const CScriptBlock& b, const std::string& rest);
-  // scetween's list by type, or null.
+  // scetween's list by type (the current layer's four, then the finder's),
+  // or null.
   TweenList* ListByType(const std::string& type);
   // Marks the overflow and queues a click wait, a new page and then next.
   void QueueNewPage(std::vector<CScriptBlock> next);
@@ -153,6 +166,8 @@ private:
   CMessageLayers m_layers;
   CState m_state;
   const TweenList m_empty;
+  PageWriter m_pageWriter;
+  ListFinder m_listFinder;
 };
 
 } // namespace orvanta

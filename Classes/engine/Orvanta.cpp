@@ -59,6 +59,7 @@ bool COrvanta::Initialize() {
   m_sound.Reset();
   m_stage->ResetLayers();
   m_messages.Reset();
+  m_backlog.Reset();
   m_debugMode = store.GetInt("ini.DebugMode");
   m_debugLevel = store.GetInt("ini.DebugLevel");
   m_tagIni = COrvantaParser::LoadTagIni();

@@ -141,6 +141,8 @@ public:
   int MessageLayerWidth() const override;
   int MessageLayerHeight() const override;
   bool MessageLayerTags(const std::string& id, bool allfont, std::vector<std::string>& records) const override;
+  int BacklogSize() const override;
+  bool BacklogTags(int page, bool allfont, std::vector<std::string>& records) const override;
   bool LayerInfo(const std::string& id, CVarTag::CLayerInfo& out) const override;
   void AllLayers(std::vector<CVarTag::CLayerInfo>& out) const override;
   bool BgmPlaying() const override { return m_sound.IsMusicPlaying(); }
@@ -192,6 +194,9 @@ private:
   bool OtherWaitPass();
   // Auto mode waits past the deadline while an effect of the syncse list plays.
   bool HeldBySyncse() const;
+  // The id of the current message layer's companion layer, faded in while
+  // the backlog shows; null when it has none.
+  const std::string* BacklogCompanion() const;
 
   std::unordered_map<std::string, TagHandler> m_tags;
   std::unique_ptr<COrvantaVariables> m_variables;

@@ -38,19 +38,15 @@ void CMessageTags::TagSceout(CScriptBlock& b, bool internal) {
   Record(b, internal);
 }
 
-// The list named by type, or null: the four lists of the current layer
-// and the four engine-wide ones of the backlog.
+// The list named by type, or null: the four lists of the current layer,
+// then those of the finder (the backlog's).
 CMessageTags::TweenList* CMessageTags::ListByType(const std::string& type) {
   CTweenLists& lists = m_state.tweens[m_state.current];
   if (type == "in") return &lists.in;
   if (type == "out") return &lists.out;
   if (type == "show") return &lists.show;
   if (type == "hide") return &lists.hide;
-  if (type == "backlog_down_in") return &m_state.backlogDownIn;
-  if (type == "backlog_down_out") return &m_state.backlogDownOut;
-  if (type == "backlog_up_in") return &m_state.backlogUpIn;
-  if (type == "backlog_up_out") return &m_state.backlogUpOut;
-  return nullptr;
+  return m_listFinder ? m_listFinder(type) : nullptr;
 }
 
 void CMessageTags::TagScetween(CScriptBlock& b, bool) {

@@ -139,4 +139,9 @@ void CSoundTags::TagStop(CScriptBlock& b, bool) {
   if (!m_state.restoring) m_state.storedMusic = CScriptBlock();
 }
 
+void CSoundTags::ReplayVoice(const CScriptBlock& voice) {
+  CScriptBlock b = voice;
+  TagEffectPlay(b, true);
+}
+
 } // namespace orvanta

@@ -68,6 +68,9 @@ public:
   void EffectChannels(std::vector<CVarTag::CSoundInfo>& out) const;
 
   void SetVoiceRecorder(VoiceRecorder recorder) { m_voiceRecorder = std::move(recorder); }
+  // Plays a recorded voice tag again (a backlog link), as seplay replaying
+  // it: nothing is recorded.
+  void ReplayVoice(const CScriptBlock& voice);
   void SetRestoring(bool on) { m_state.restoring = on; }
 
   CSoundManager& Music() { return m_music; }

@@ -115,13 +115,21 @@ bool COrvanta::CheckWait() {
     return false;
   }
 
-  // Asked even when unused, so that it takes its wheel notch.
+  // Asked even when unused, so that it takes its wheel notch. A request
+  // is used up even when there is no page to show.
   bool backlogRole = m_keyConfig.IsRoleTriggered(kRoleBacklog);
-  // The backlog (not yet built) allows role 5 and enters page mode; until it
-  // exists, EnterPageMode fails and a request is simply used up.
-  (void)backlogRole;
-  if (!m_inputTags.IsRightClickActive() && m_backlogRequest) {
+  if (!m_inputTags.IsRightClickActive() &&
+      ((m_backlog.State().allowed && backlogRole) || m_backlogRequest)) {
     m_backlogRequest = 0;
+    if (!m_backlog.Enter()) return false;
+    SetState(STATUS_BACKLOG);
+    m_stage->Root()->SuspendDragging(true);
+    for (const std::string& id : m_backlog.State().hideSet) m_tweens.FadeOutLayer(id);
+    message.DisableLinks();
+    message.FinishAppearAndRelayout();
+    message.Appear(m_messages.HideList(), false);
+    HideClickGlyph();
+    if (const std::string* companion = BacklogCompanion()) m_tweens.FadeInLayer(*companion);
     return false;
   }
 
@@ -173,6 +181,13 @@ bool COrvanta::CheckWait() {
   return false;
 }
 
+const std::string* COrvanta::BacklogCompanion() const {
+  const auto& companions = m_backlog.State().companions;
+  auto it = companions.find(m_messages.CurrentName());
+  if (it == companions.end() || !it->second.first || it->second.second.empty()) return nullptr;
+  return &it->second.second;
+}
+
 bool COrvanta::HeldBySyncse() const {
   if (!m_modes.IsAutomode()) return false;
   for (const std::string& id : m_modes.State().syncse)
@@ -200,14 +215,23 @@ bool COrvanta::OtherWaitPass() {
       message.Appear(m_messages.ShowList(), false);
     }
     break;
-  case STATUS_BACKLOG:
-    // The backlog's PageStep (roles 7 and 8) may also ask to leave.
-    if (m_keyConfig.IsRoleTriggered(kRoleBacklogClose)) {
+  case STATUS_BACKLOG: {
+    // Roles 7 and 8 are asked only when role 6 did not close.
+    const bool close = m_keyConfig.IsRoleTriggered(kRoleBacklogClose);
+    if (m_backlog.Step(close, !close && m_keyConfig.IsRoleTriggered(kRoleBacklogBack),
+                       !close && m_keyConfig.IsRoleTriggered(kRoleBacklogForward))) {
       EndWait();
-      // Display tree and message layers as for leaving the hidden state,
-      // with the backlog's hide set and companion layer; then ExitPage.
+      m_stage->Root()->SuspendDragging(false);
+      for (const std::string& id : m_backlog.State().hideSet) m_tweens.FadeInLayer(id);
+      CLinkableTextLayer& message = m_messages.Current();
+      message.EnableLinks();
+      message.FinishAppearAndRelayout();
+      message.Appear(m_messages.ShowList(), false);
+      if (const std::string* companion = BacklogCompanion()) m_tweens.FadeOutLayer(*companion);
+      m_backlog.BackLog().ExitPage();
     }
     break;
+  }
   case STATUS_VIDEO:
     // The video player (not yet built) has no open video.
     EndWait();

@@ -1,5 +1,6 @@
 // What the var tag reads from the engine: the stage's size, the window's
-// full-screen state, the message layers and the layers of the display tree.
+// full-screen state, the message layers, the backlog's pages and the layers
+// of the display tree.
 #include "engine/Orvanta.h"
 
 #include "GRAPHICS/Stage.h"
@@ -46,6 +47,19 @@ int COrvanta::MessageLayerHeight() const {
 
 bool COrvanta::MessageLayerTags(const std::string& id, bool allfont, std::vector<std::string>& records) const {
   return m_messages.TagRecords(id, allfont, records);
+}
+
+int COrvanta::BacklogSize() const { return int(m_backlog.BackLog().PageCount()); }
+
+// As a message layer's records: the page's font states first when allfont.
+bool COrvanta::BacklogTags(int page, bool allfont, std::vector<std::string>& records) const {
+  const CBackLog& backlog = m_backlog.BackLog();
+  if (page < 0 || std::size_t(page) >= backlog.PageCount()) return true;
+  if (allfont)
+    for (const CFontProperty& font : backlog.PageFonts(std::size_t(page))) records.push_back(font.ToText());
+  for (const CScriptBlock& tag : backlog.PageTags(std::size_t(page)))
+    records.push_back(tag.ToCommaList(m_charset));
+  return false;
 }
 
 bool COrvanta::LayerInfo(const std::string& id, CVarTag::CLayerInfo& out) const {

@@ -96,6 +96,26 @@ protected:
   void OnDraw(const CMatrix2D& m, float alpha, int flags) override;
 
 private:
+  // BackLog.cpp
+  void DropOldest();
+  // The bounding box (ends exclusive) of the layer's glyph cells as laid
+  // out; false when it shows no glyph.
+  static bool GlyphBounds(CLinkableTextLayer& layer, int& x0, int& y0, int& x1, int& y1);
+  // Renders the current page into the page-mode layer and lets it appear.
+  void ShowCurrent(const TweenList& appear);
+  // BackLogScroll.cpp
+  struct CArea {
+    float left, top, right, bottom;  // right and bottom exclusive
+  };
+  // The stage's screen in the backlog's own coordinates.
+  CArea VisibleArea() const;
+  bool Intersects(std::size_t page, const CArea& area) const;
+  // Builds page i's layer from the template, at its offset.
+  void BuildPage(std::size_t i);
+  // Lays every page out under the margins and builds the newest one; the
+  // backlog moves so that it sits at the bottom of the view.
+  void FirstPass();
+
   std::shared_ptr<CLinkableTextLayer> m_template;
   VoicePlayer m_voice;
   int m_screenWidth, m_screenHeight;
