@@ -8,6 +8,7 @@
 #include "app/Ini.h"
 #include "engine/MessageTags.h"
 #include "engine/SoundTags.h"
+#include "script/OrvantaVariables.h"
 #include "text/LinkableTextLayer.h"
 #include "util/StringUtil.h"
 
