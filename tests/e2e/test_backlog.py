@@ -102,7 +102,7 @@ said, lines = play(engine, script, frames=12)
 # IPA Gothic at 24 pixels: each page is one line of glyph cells of height h.
 if len(said) >= 5 and said[2].lstrip("-").isdigit() and said[3].isdigit():
     h = int(said[3]) - 10 - 6
-    content = 10 + 5 * h + 4 * 6 + 4
+    content = 10 + 5 * (h + 6) + 4    # the middle margin follows every page
     check.equal("scroll mode bound", said[:5], ["0", "4", str(240 - content), str(10 + h + 6), str(240 - content)])
     check.equal("scroll page height", 10 < h <= 24, True)
 else:
