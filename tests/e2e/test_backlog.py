@@ -133,6 +133,13 @@ got = [(cells(shots[f], 0), cells(shots[f], 120)) for f in frames]
 check.equal("page mode: (current layer, backlog layer) cells", got,
             [(4, 0), (0, 3), (0, 2), (0, 1), (0, 1), (0, 2), (4, 0)])
 
+# scetween fills the backlog's lists: with a one-second fade-in the page
+# opened at frame 10 is still dark five frames later.
+fade = script.replace("[writebacklog mode=1]", "[scetween mode=add type=backlog_down_in param=alpha diff=-255 "
+                      "time=1000]\n[writebacklog mode=1]")
+shots, said = shoot(engine, fade, [15, 85], press(10, 38))
+check.equal("page mode: down-in list", [cells(shots[f], 120) for f in (15, 85)], [0, 3])
+
 # A voice link on a backlog page plays the voice again (it was stopped).
 script = SETUP + (
     "[backloglayer id=bl]\n[chgmsg id=bl][font top=120 stack=0][/chgmsg]\n"
