@@ -140,6 +140,35 @@ fade = script.replace("[writebacklog mode=1]", "[scetween mode=add type=backlog_
 shots, said = shoot(engine, fade, [15, 85], press(10, 38))
 check.equal("page mode: down-in list", [cells(shots[f], 120) for f in (15, 85)], [0, 3])
 
+# The hide set fades out and the companion layer of the current message
+# layer fades in while the backlog shows, and back when it closes (ESC at
+# frame 90); fades take a second. allow=0 stops UP from opening it, an
+# exec request still does.
+script = SETUP + (
+    "[backlog messagelayer=bl hide=win layer=comp]\n[chgmsg id=bl][font top=120 stack=0][/chgmsg]\n"
+    "[lyc id=0 width=320 height=240 color=000000]\n"                   # the background
+    "[lyc id=win width=40 height=20 color=ffffff][lyprop id=win left=200 top=200]\n"
+    "[lyc id=comp width=40 height=20 color=ffffff][lyprop id=comp left=260 top=200 visible=0]\n[flip]\n"
+    "[writebacklog mode=1]\nあ[rp]\nい[@]\n[stop]\n"
+)
+
+
+def boxes(rows):
+    """Whether win and comp show, and the backlog layer's cells."""
+    return (ink(rows, 200, 200, 240, 220) is not None, ink(rows, 260, 200, 300, 220) is not None,
+            cells(rows, 120))
+
+
+frames = [5, 80, 160]
+shots, said = shoot(engine, script, frames, press(10, 38) + press(90, 27))
+check.equal("hide set and companion", [boxes(shots[f]) for f in frames],
+            [(True, False, 0), (False, True, 1), (True, False, 0)])
+shots, said = shoot(engine, script.replace("[backlog ", "[backlog allow=0 "), [80], press(10, 38))
+check.equal("allow=0", boxes(shots[80]), (True, False, 0))
+shots, said = shoot(engine, script.replace("[backlog ", "[backlog allow=0 ").replace("[@]", "[exec command=backlog]"),
+                    [80], "")
+check.equal("exec request", boxes(shots[80]), (False, True, 1))
+
 # A voice link on a backlog page plays the voice again (it was stopped).
 script = SETUP + (
     "[backloglayer id=bl]\n[chgmsg id=bl][font top=120 stack=0][/chgmsg]\n"
