@@ -282,6 +282,27 @@ TEST(Backlog, SaveLoadRoundTrip) {
   EXPECT_TRUE(copy.backlog.upIn.empty());
 }
 
+// A stream whose lists disagree (a crafted slot) still gives one font
+// stack and tag list per page, and at most the newest hundred pages.
+TEST(Backlog, LoadKeepsTheListsInStep) {
+  std::deque<CBackLog::CPage> pages(101);
+  for (std::size_t i = 0; i < pages.size(); ++i) pages[i].annotation = std::to_string(i);
+  CSerializer out;
+  out.WriteContainer(7, pages);
+  out.WriteContainer(1, std::deque<CBackLog::FontStack>(1, CBackLog::FontStack{Sized(10)}));
+  CBinaryStream::CMemoryInfo bytes = out.Finish();
+  BacklogRig rig;
+  CSerializer in;
+  in.Open(bytes.Data(), bytes.Size());
+  rig.backlog.Load(in);
+  ASSERT_EQ(rig.backlog.PageCount(), CBackLog::kMaxPages);
+  EXPECT_EQ(rig.backlog.Page(0).annotation, "1");
+  EXPECT_TRUE(rig.backlog.PageFonts(99).empty());
+  EXPECT_TRUE(rig.backlog.PageTags(99).empty());
+  ASSERT_FALSE(rig.backlog.EnterPageMode(rig.page.layer));  // the newest page renders
+  EXPECT_EQ(Shown(*rig.page.layer), "");
+}
+
 // Five one-line pages of 24 pixels under margins 10, 5 and 7: offsets 10,
 // 39, 68, 97, 126 and a content height of 162.
 struct ScrollRig : BacklogRig {
