@@ -29,7 +29,8 @@ TEST_F(FrameTest, ClickWaitEndsOnProceedRole) {
 
 // A wheel notch goes to the first role query that sees it: bound to the
 // backlog role as well, wheel down no longer reaches the proceed role,
-// which the wait checks ask later. A key stays visible to both.
+// which the wait checks ask later, even while the backlog role may not
+// open the backlog. A key stays visible to both.
 TEST_F(FrameTest, WheelNotchGoesToFirstQuery) {
   const char* script = "[@]\n[debugprint data=1]\n[@]\n[debugprint data=2]\n[@]\n[debugprint data=3]\n";
   ASSERT_TRUE(Start(script));
@@ -38,7 +39,7 @@ TEST_F(FrameTest, WheelNotchGoesToFirstQuery) {
   EXPECT_EQ(Frame({}, +1), ""); // wheel up is not a proceed key
   EXPECT_EQ(Frame({}, -1), "2");
 
-  ASSERT_TRUE(Start(std::string("[keyconfig role=5 keys=137,13]\n") + script));
+  ASSERT_TRUE(Start(std::string("[keyconfig role=5 keys=137,13]\n[backlog allow=0]\n") + script));
   Frame();
   EXPECT_EQ(Frame({}, -1), "");
   EXPECT_EQ(State(), COrvanta::STATUS_CLICK_WAIT);
