@@ -96,8 +96,10 @@ bool COrvanta::LoadScript(std::string& name) {
   COrvantaParser parser(m_tagIni);
   parser.Load(std::move(text), m_charset);
   parser.Parse();
+  std::unique_ptr<CScript> script = parser.TakeScript();
+  m_lua.RunBlocks(*script, found);
   SLoadedScript& loaded = m_scripts[found];
-  loaded.script = parser.TakeScript();
+  loaded.script = std::move(script);
   loaded.handlers.assign(loaded.script->NameCount(), nullptr);
   name = std::move(found);
   for (const std::string& message : parser.GetMessages()) Log(1, "%s%s", name.c_str(), message.c_str());
@@ -196,6 +198,17 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
   } else {
     std::size_t pos = 0;
     for (auto& [key, value] : block.parameters) Evaluate(value, loaded, index, pos++);
+  }
+  // Tags from Lua (line -1) and replayed ones pass by the filter.
+  if (!internal && block.line != -1 && m_lua.HasFilter()) {
+    bool handled;
+    ++m_depth;
+    bool failed = m_lua.FilterTag(block, handled);
+    --m_depth;
+    if (failed)
+      Log(1, "[Lua] TagFilter %s: %s", block.command.c_str(), m_lua.LastError().c_str());
+    else if (handled)
+      return;
   }
   const TagHandler* handler = nullptr;
   const TagHandler** cached = nullptr;
