@@ -156,8 +156,8 @@ int CLua::Setup(lua_State* L) {
 
 CLua::CLua(IEngineCore& core) : m_core(core) {
   m_L = lua_newstate(Alloc, &m_used);
-  if (m_L && lua_cpcall(m_L, Setup, this) != 0) {
-    TakeError();
+  if (int status = m_L ? lua_cpcall(m_L, Setup, this) : 0) {
+    TakeError(status);
     std::fprintf(stderr, "orvanta: cannot set up Lua: %s\n", m_lastError.c_str());
     lua_close(m_L);
     m_L = nullptr;
@@ -177,8 +177,13 @@ void CLua::SetFilter() {
   lua_rawseti(m_L, LUA_REGISTRYINDEX, m_filterRef);
 }
 
+static int Collect(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
 // Error values that are not strings or numbers get a fixed text.
-void CLua::TakeError() {
+void CLua::TakeError(int status) {
   switch (lua_type(m_L, -1)) {
   case LUA_TSTRING: {
     std::size_t n;
@@ -195,6 +200,8 @@ void CLua::TakeError() {
   default: m_lastError = "(error object is not a string)"; break;
   }
   lua_pop(m_L, 1);
+  // Finalizers run here: in a protected call too.
+  if (status == LUA_ERRMEM) lua_cpcall(m_L, Collect, nullptr);
 }
 
 void CLua::CaughtException() noexcept {
@@ -219,10 +226,10 @@ bool CLua::Protected(lua_CFunction f, void* ud) {
     return true;
   }
   int top = lua_gettop(m_L);
-  bool failed = lua_cpcall(m_L, f, ud) != 0;
-  if (failed) TakeError();
+  int status = lua_cpcall(m_L, f, ud);
+  if (status) TakeError(status);
   lua_settop(m_L, top);
-  return failed;
+  return status != 0;
 }
 
 bool CLua::RunChunk(std::string_view code, const std::string& name, int firstLine) {
@@ -232,10 +239,11 @@ bool CLua::RunChunk(std::string_view code, const std::string& name, int firstLin
   }
   int top = lua_gettop(m_L);
   SChunk chunk{firstLine > 1 ? firstLine - 1 : 0, code};
-  bool failed = lua_load(m_L, ReadChunk, &chunk, name.c_str()) != 0 || lua_pcall(m_L, 0, 0, 0) != 0;
-  if (failed) TakeError();
+  int status = lua_load(m_L, ReadChunk, &chunk, name.c_str());
+  if (!status) status = lua_pcall(m_L, 0, 0, 0);
+  if (status) TakeError(status);
   lua_settop(m_L, top);
-  return failed;
+  return status != 0;
 }
 
 bool CLua::CallFunction(const std::string& name, const CScriptBlock::Parameters& params) {

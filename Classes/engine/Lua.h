@@ -70,8 +70,10 @@ public:
   void SetErrorText(std::string_view utf8) noexcept {
     Guarded([&] { m_lastError = m_core.Text(utf8); });
   }
-  // Sets the last error from the error value on the stack and pops it.
-  void TakeError();
+  // Sets the last error from the error value on the stack (popped) of a
+  // call that ended with status; after a memory error the garbage is
+  // collected, so that the next call has room again.
+  void TakeError(int status);
   // Runs f, turning a C++ exception into the last error. True when it threw.
   template <class F>
   bool Guarded(F&& f) noexcept {

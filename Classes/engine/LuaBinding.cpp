@@ -28,9 +28,11 @@ namespace {
 
 char kMetatableKey; // its address keys the instance's metatable in the registry
 
-int Invalid(CLua* lua, const char* message) {
+// Sets the message as the last error and returns nil.
+int Invalid(lua_State* L, CLua* lua, const char* message) {
   lua->SetErrorText(message);
-  return 0;
+  lua_pushnil(L);
+  return 1;
 }
 
 // The bridge of a method call, or null (with the method's message) when
@@ -44,7 +46,7 @@ CLua* Self(lua_State* L, const char* invalid) {
     lua_pop(L, 2);
     if (ours && *static_cast<CLua**>(lua_touserdata(L, 1)) == lua) return lua;
   }
-  return Invalid(lua, invalid), nullptr;
+  return Invalid(L, lua, invalid), nullptr;
 }
 
 // A number's integer part, held within [lo, hi]; NaN gives 0.
@@ -114,13 +116,13 @@ bool ReadTag(lua_State* L, CLua* lua) {
 int Include(lua_State* L) {
   const char* kInvalid = "includeの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(L, lua, kInvalid);
   const char* file = lua_tostring(L, 2);
   lua_settop(L, 2);
   // The disk first; a file that loads there is not tried again.
   if (luaL_loadfile(L, file) == 0) {
-    if (lua_pcall(L, 0, 0, 0)) lua->TakeError();
+    if (int status = lua_pcall(L, 0, 0, 0)) lua->TakeError(status);
     return 0;
   }
   lua_pop(L, 1);
@@ -130,18 +132,19 @@ int Include(lua_State* L) {
         missing = f.Open(file) || ReadAll(f, lua->text);
       }))
     return 0;
-  if (missing) return Invalid(lua, "includeで対象のファイルが見つかりません");
+  if (missing) return Invalid(L, lua, "includeで対象のファイルが見つかりません");
   const char* name = lua_pushfstring(L, "@%s", file);
-  if (luaL_loadbuffer(L, lua->text.data(), lua->text.size(), name) || lua_pcall(L, 0, 0, 0))
-    lua->TakeError();
+  int status = luaL_loadbuffer(L, lua->text.data(), lua->text.size(), name);
+  if (!status) status = lua_pcall(L, 0, 0, 0);
+  if (status) lua->TakeError(status);
   return 0;
 }
 
 int Debug(lua_State* L) {
   const char* kInvalid = "debugの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(L, lua, kInvalid);
   const char* message = lua_tostring(L, 2);
   lua->Guarded([&] { lua->Core().Log(0, "Lua: %s", message); });
   return 0;
@@ -149,14 +152,14 @@ int Debug(lua_State* L) {
 
 int Now(lua_State* L) {
   CLua* lua = Self(L, "nowの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   lua_pushnumber(L, lua->Core().FrameTime());
   return 1;
 }
 
 int Random(lua_State* L) {
   CLua* lua = Self(L, "randomの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   lua_pushnumber(L, lua->Core().Random() & 0xFFFF);
   return 1;
 }
@@ -164,8 +167,8 @@ int Random(lua_State* L) {
 int Tag(lua_State* L) {
   const char* kInvalid = "tagの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (!ReadTag(L, lua)) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (!ReadTag(L, lua)) return Invalid(L, lua, kInvalid);
   // The block is moved out: the tag may call Lua, which may run tags.
   lua->Guarded([&] {
     CScriptBlock b = std::move(lua->block);
@@ -177,8 +180,8 @@ int Tag(lua_State* L) {
 int EnqueueTag(lua_State* L) {
   const char* kInvalid = "tagの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (!ReadTag(L, lua)) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (!ReadTag(L, lua)) return Invalid(L, lua, kInvalid);
   lua->Guarded([&] { lua->Core().Caret().pending.push_back(std::move(lua->block)); });
   return 0;
 }
@@ -186,8 +189,8 @@ int EnqueueTag(lua_State* L) {
 int Var(lua_State* L) {
   const char* kInvalid = "varの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TSTRING) return Invalid(L, lua, kInvalid);
   std::size_t n;
   const char* expr = lua_tolstring(L, 2, &n);
   if (lua->Guarded([&] { lua->text = lua->Core().Variables().Evaluate(std::string_view(expr, n)); }))
@@ -198,7 +201,7 @@ int Var(lua_State* L) {
 
 int SetTagFilter(lua_State* L) {
   CLua* lua = Self(L, "setTagFilterの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   lua_settop(L, 2);
   lua->SetFilter();
   return 0;
@@ -206,7 +209,7 @@ int SetTagFilter(lua_State* L) {
 
 int GetScriptStatus(lua_State* L) {
   CLua* lua = Self(L, "getScriptStatusの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   lua_pushnumber(L, lua->Core().Caret().state);
   return 1;
 }
@@ -215,8 +218,8 @@ int GetScriptStatus(lua_State* L) {
 int SetScriptStatus(lua_State* L) {
   const char* kInvalid = "setScriptStatusの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TNUMBER) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TNUMBER) return Invalid(L, lua, kInvalid);
   lua->Core().Caret().Set(ToInt32(L, 2));
   return 0;
 }
@@ -232,7 +235,7 @@ void PushPosition(lua_State* L, const IEngineCore::CCaret& c) {
 // Keys from 0: the callers, oldest first, then the current position.
 int GetScriptStack(lua_State* L) {
   CLua* lua = Self(L, "getScriptStackの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   const std::vector<IEngineCore::CCaret>& stack = lua->Core().CallStack();
   const int n = static_cast<int>(stack.size());
   lua_createtable(L, n, 1);
@@ -249,14 +252,14 @@ int GetScriptStack(lua_State* L) {
 int SetScriptStack(lua_State* L) {
   const char* kInvalid = "setScriptStackの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(L, lua, kInvalid);
   lua_settop(L, 2);
   RawField(L, 2, "file");
   RawField(L, 2, "index");
   const bool hasFile = lua_type(L, 3) == LUA_TSTRING, hasIndex = lua_type(L, 4) == LUA_TNUMBER;
   const int32_t index = hasIndex ? ToInt32(L, 4) : 0;
-  if (hasIndex && (index < 0 || lua_tonumber(L, 4) < 0)) return Invalid(lua, kInvalid);
+  if (hasIndex && (index < 0 || lua_tonumber(L, 4) < 0)) return Invalid(L, lua, kInvalid);
   if (hasFile) {
     std::size_t n;
     const char* file = lua_tolstring(L, 3, &n);
@@ -266,7 +269,7 @@ int SetScriptStack(lua_State* L) {
           loaded = lua->Core().Blocks(lua->text) != nullptr;
         }))
       return 0;
-    if (!loaded) return Invalid(lua, kInvalid);
+    if (!loaded) return Invalid(L, lua, kInvalid);
   }
   lua->Guarded([&] {
     IEngineCore::CCaret& caret = lua->Core().Caret();
@@ -280,8 +283,8 @@ int SetScriptStack(lua_State* L) {
 // table when there is no such block.
 int GetScriptBlock(lua_State* L) {
   CLua* lua = Self(L, "getScriptBlockの引数が不正です");
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(lua, "getScriptBlockの引数が不正です");
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(L, lua, "getScriptBlockの引数が不正です");
   lua_settop(L, 2);
   RawField(L, 2, "file");
   RawField(L, 2, "index");
@@ -321,8 +324,8 @@ int GetScriptBlock(lua_State* L) {
 int SetEventHandler(lua_State* L) {
   const char* kInvalid = "setEventHandlerの引数が不正です";
   CLua* lua = Self(L, kInvalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(lua, kInvalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TTABLE) return Invalid(L, lua, kInvalid);
   CLua::SHandlers& h = lua->handlers;
   struct SKey {
     const char* key;
@@ -365,8 +368,8 @@ const SKeyQuery kKeyQueries[] = {
 int KeyQuery(lua_State* L) {
   const SKeyQuery& q = kKeyQueries[lua_tointeger(L, lua_upvalueindex(2))];
   CLua* lua = Self(L, q.invalid);
-  if (!lua) return 0;
-  if (lua_type(L, 2) != LUA_TNUMBER) return Invalid(lua, q.invalid);
+  if (!lua) return 1;
+  if (lua_type(L, 2) != LUA_TNUMBER) return Invalid(L, lua, q.invalid);
   CInput& input = lua->Core().Input();
   lua_pushboolean(L, (input.*q.query)(ToInt32(L, 2)));
   return 1;
@@ -374,7 +377,7 @@ int KeyQuery(lua_State* L) {
 
 int GetMousePoint(lua_State* L) {
   CLua* lua = Self(L, "getMousePointの引数が不正です");
-  if (!lua) return 0;
+  if (!lua) return 1;
   CInput::SPoint p = lua->Core().Input().GetStagePoint();
   lua_createtable(L, 0, 2);
   lua_pushnumber(L, p.x);
