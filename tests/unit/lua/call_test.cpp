@@ -136,6 +136,17 @@ TEST_F(LuaCall, DispatcherAsksTheFilter) {
   EXPECT_EQ(Run(0), "[Lua] TagFilter debugprint: broken\nmain.iet(9): debugprint still\n");
 }
 
+// Replayed from a save slot (internal), calllua calls nothing.
+TEST_F(LuaCall, CallLuaRunsOnlyFromScripts) {
+  Chunk("calls = 0 function f(e, p) calls = calls + tonumber(p.n) end");
+  CScriptBlock b("calllua", {{"function", "f"}, {"n", "$2+3"}}, 4);
+  engine->ExecuteBlock(b, true);
+  EXPECT_EQ(Eval("calls"), "0");
+  b.parameters["n"] = "$2+3";
+  engine->ExecuteBlock(b, false);
+  EXPECT_EQ(Eval("calls"), "5");
+}
+
 TEST_F(LuaCall, HandlersFailOnceAndAreCleared) {
   Chunk("calls = 0 function ok(e) calls = calls + 1 end function bad(e) error('x', 0) end"
         " function saved(e, p) file = p.file end");
