@@ -199,17 +199,6 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
     std::size_t pos = 0;
     for (auto& [key, value] : block.parameters) Evaluate(value, loaded, index, pos++);
   }
-  // Tags from Lua (line -1) and replayed ones pass by the filter.
-  if (!internal && block.line != -1 && m_lua.HasFilter()) {
-    bool handled;
-    ++m_depth;
-    bool failed = m_lua.FilterTag(block, handled);
-    --m_depth;
-    if (failed)
-      Log(1, "[Lua] TagFilter %s: %s", block.command.c_str(), m_lua.LastError().c_str());
-    else if (handled)
-      return;
-  }
   const TagHandler* handler = nullptr;
   const TagHandler** cached = nullptr;
   if (loaded) {
@@ -222,6 +211,18 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
     auto it = m_tags.find(block.command);
     if (it != m_tags.end()) handler = &it->second;
     if (cached) *cached = handler;
+  }
+  // Tags from Lua (line -1) and replayed ones pass by the filter. It runs
+  // Lua, which may unload this script: the handler is found before.
+  if (!internal && block.line != -1 && m_lua.HasFilter()) {
+    bool handled;
+    ++m_depth;
+    bool failed = m_lua.FilterTag(block, handled);
+    --m_depth;
+    if (failed)
+      Log(1, "[Lua] TagFilter %s: %s", block.command.c_str(), m_lua.LastError().c_str());
+    else if (handled)
+      return;
   }
   if (!handler) return CallMacro(block);
   // A handler may run stored blocks in turn, and may even unload this

@@ -1,6 +1,8 @@
 // CallFunction, FilterTag, chunks and the limits of the state.
 #include "LuaFixture.h"
 
+#include "platform/MessageBox.h"
+
 namespace orvanta::test {
 namespace {
 
@@ -134,6 +136,13 @@ TEST_F(LuaCall, DispatcherAsksTheFilter) {
   CScriptBlock print("debugprint", "data", "still", 9);
   engine->ExecuteBlock(print, false);
   EXPECT_EQ(Run(0), "[Lua] TagFilter debugprint: broken\nmain.iet(9): debugprint still\n");
+}
+
+// A filter may reload every script, the one of the filtered tag too.
+TEST_F(LuaCall, FilterMayReloadTheScripts) {
+  SetMessageBoxHeadless(true);
+  ASSERT_TRUE(Probe("e:setTagFilter({debugprint = function(e) e:tag({'debugreload'}) return false end})"));
+  EXPECT_EQ(Run(1), "main.iet(1): debugprint a\n");
 }
 
 // Replayed from a save slot (internal), calllua calls nothing.
