@@ -109,6 +109,11 @@ int FilterBody(lua_State* L) {
   return 0;
 }
 
+int Collect(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
 } // namespace
 
 void PushParameters(lua_State* L, const CScriptBlock::Parameters& params) {
@@ -177,28 +182,19 @@ void CLua::SetFilter() {
   lua_rawseti(m_L, LUA_REGISTRYINDEX, m_filterRef);
 }
 
-static int Collect(lua_State* L) {
-  lua_gc(L, LUA_GCCOLLECT, 0);
-  return 0;
-}
-
 // Error values that are not strings or numbers get a fixed text.
 void CLua::TakeError(int status) {
-  switch (lua_type(m_L, -1)) {
-  case LUA_TSTRING: {
+  char number[64];
+  std::string_view text = "(error object is not a string)";
+  if (lua_type(m_L, -1) == LUA_TSTRING) {
     std::size_t n;
     const char* s = lua_tolstring(m_L, -1, &n);
-    m_lastError.assign(s, n);
-    break;
+    text = std::string_view(s, n);
+  } else if (lua_type(m_L, -1) == LUA_TNUMBER) {
+    int n = std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(m_L, -1));
+    text = std::string_view(number, static_cast<std::size_t>(n));
   }
-  case LUA_TNUMBER: {
-    char number[64];
-    std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(m_L, -1));
-    m_lastError = number;
-    break;
-  }
-  default: m_lastError = "(error object is not a string)"; break;
-  }
+  Guarded([&] { m_lastError = text; });
   lua_pop(m_L, 1);
   // Finalizers run here: in a protected call too.
   if (status == LUA_ERRMEM) lua_cpcall(m_L, Collect, nullptr);
