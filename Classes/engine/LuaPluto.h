@@ -12,8 +12,9 @@ extern "C" {
 
 namespace orvanta {
 
-// Sets the global table "pluto" and leaves it on the stack; returns 1, like
-// a luaopen_ function. Call it on a state with the base library open.
+// Sets the global table "pluto" (also package.loaded.pluto) and leaves it
+// on the stack; returns 1, like a luaopen_ function. It raises only Lua's
+// memory error.
 int OpenPluto(lua_State* L);
 
 } // namespace orvanta

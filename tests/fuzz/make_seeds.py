@@ -343,11 +343,100 @@ def text_seeds():
     write("text", "utf8_cut_lead.txt", b"\x03" + "かきく".encode("utf-8") + b"\xe3\x81")
 
 
+class PlutoTable:
+    """A Lua table for pluto_persist: array values, other key/value pairs,
+    a metatable (None, a PlutoTable or a PlutoPerm)."""
+    def __init__(self, array=(), pairs=(), meta=None):
+        self.array, self.pairs, self.meta = list(array), list(pairs), meta
+
+
+class PlutoPerm:
+    """A permanent, written as its key."""
+    def __init__(self, key):
+        self.key = key
+
+
+def pluto_persist(root):
+    """The bytes pluto.persist writes for root (layout described at the top
+    of Classes/engine/LuaPluto.cpp): None, bools, numbers, str or bytes,
+    PlutoTable and PlutoPerm."""
+    out = bytearray(b"OVPL\x01")
+    ids = {}
+
+    def value(v):
+        if v is None or v is False or v is True:
+            out.append({None: 0, False: 1, True: 2}[v])
+        elif isinstance(v, (int, float)):
+            out.append(3)
+            out.extend(struct.pack("<d", float(v)))
+        elif isinstance(v, (str, bytes)):
+            data = v.encode("utf-8") if isinstance(v, str) else v
+            out.append(4)
+            out.extend(struct.pack("<I", len(data)) + data)
+        elif isinstance(v, PlutoPerm):
+            out.append(7)
+            value(v.key)
+        elif id(v) in ids:
+            out.append(6)
+            out.extend(struct.pack("<I", ids[id(v)]))
+        else:
+            ids[id(v)] = len(ids)
+            out.append(5)
+            out.extend(struct.pack("<II", len(v.array), len(v.pairs)))
+            for x in v.array:
+                value(x)
+            for k, x in v.pairs:
+                value(k)
+                value(x)
+            value(v.meta)
+
+    value(root)
+    return bytes(out)
+
+
+def pluto_seeds():
+    """corpus/pluto: strings as pluto.persist writes them, whose permanents
+    are keys of the perms of fuzz_pluto. Run alone with the argument
+    "pluto"."""
+    shutil.rmtree(os.path.join(CORPUS, "pluto"), ignore_errors=True)
+    values = {
+        "nil": None, "true": True, "zero": 0.0, "minus_zero": -0.0,
+        "inf": float("inf"), "nan": float("nan"), "pi": 3.14159,
+        "empty_string": "", "nul_bytes": b"a\0b\0", "all_bytes": bytes(range(256)),
+        "array": PlutoTable([1, 2, "three", False]),
+        "pairs": PlutoTable(pairs=[("x", 1.5), (True, False), (2.5, "half"), (-1, "minus")]),
+    }
+    deep = PlutoTable()
+    for _ in range(199):
+        deep = PlutoTable([deep])
+    values["deep_200"] = deep
+    shared = PlutoTable(pairs=[("n", 1)])
+    values["shared"] = PlutoTable([shared, shared], [("again", shared)])
+    cycle = PlutoTable()
+    cycle.array.append(cycle)
+    cycle.pairs.append(("self", cycle))
+    values["cycle"] = cycle
+    point = PlutoTable(pairs=[("kind", "point")])
+    point.pairs.append(("__index", point))
+    values["metatable"] = PlutoTable([PlutoTable([1], meta=point), PlutoTable([2], meta=point)])
+    values["perms"] = PlutoTable([PlutoPerm("print"), PlutoPerm(1), PlutoPerm(True)],
+                                 [("text", PlutoPerm(0.5))], meta=PlutoPerm("meta"))
+    values["perm_root"] = PlutoPerm("print")
+    values["mixed"] = PlutoTable([shared, cycle, "x" * 40],
+                                 [(shared, PlutoPerm("print")), ("meta", PlutoTable(meta=point))],
+                                 meta=point)
+    for name, v in values.items():
+        write("pluto", name + ".bin", pluto_persist(v))
+
+
 if __name__ == "__main__":
     # "sound" alone remakes only the sound seeds (from the sound fixtures).
     if sys.argv[1:] == ["sound"]:
         sound_seeds()
+    elif sys.argv[1:] == ["pluto"]:
+        pluto_seeds()
     else:
         main()
         text_seeds()
         sound_seeds()
+        pluto_seeds()
