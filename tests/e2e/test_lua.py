@@ -339,4 +339,17 @@ check.equal("limits", lines({"main.iet": LIMITS}), [
     "main.iet(9): debugprint alive",
 ])
 
+# pluto is open in the engine's state: a cycle and a string with a zero
+# byte come back; a function that is not a permanent is refused.
+PLUTO = """[lua]
+function rt(e)
+  local t = {a = 1, s = "x\\0y"} t.self = t
+  local u = pluto.unpersist({}, pluto.persist({}, t))
+  e:debug(tostring(u.self == u) .. " " .. u.a .. " " .. #u.s .. " " .. tostring((pcall(pluto.persist, {}, rt))))
+end
+[/lua]
+[calllua function=rt]
+"""
+check.equal("pluto", lines({"main.iet": PLUTO}), ["Lua: true 1 3 false"])
+
 check.done()
