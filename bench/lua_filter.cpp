@@ -1,5 +1,5 @@
 // The cost of the Lua tag filter for tags it has no entry for: 200,000
-// var tags through ExecuteBlock with no filter, then with a filter table
+// var tags through ExecuteBlock with no filter, and with a filter table
 // holding functions for other tags only, in the same run. Target: at most
 // 1.5 times the time without a filter.
 #include "app/DynamicVariables.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,14 +58,25 @@ void BM_LuaFilterMiss(benchmark::State& state) {
                             " function set(e) e:setTagFilter(F) end"
                             " function unset(e) e:setTagFilter(nil) end"))
     return state.SkipWithError(engine.Lua().LastError().c_str());
+  // Rounds alternate between the two, after one of each to warm up; the
+  // best round of each counts, as the machine is shared.
+  constexpr int kRounds = 5;
   double plain = 0, filtered = 0;
   for (auto _ : state) {
-    plain += Time(engine);
-    if (engine.Lua().CallFunction("set", {}) || !engine.Lua().HasFilter())
-      return state.SkipWithError("the filter is not set");
-    filtered += Time(engine);
-    if (engine.Lua().CallFunction("unset", {}) || engine.Lua().HasFilter())
-      return state.SkipWithError("the filter is not removed");
+    double bestPlain = 1e9, bestFiltered = 1e9;
+    for (int round = 0; round <= kRounds; ++round) {
+      double p = Time(engine);
+      if (engine.Lua().CallFunction("set", {}) || !engine.Lua().HasFilter())
+        return state.SkipWithError("the filter is not set");
+      double f = Time(engine);
+      if (engine.Lua().CallFunction("unset", {}) || engine.Lua().HasFilter())
+        return state.SkipWithError("the filter is not removed");
+      if (round == 0) continue;
+      bestPlain = std::min(bestPlain, p);
+      bestFiltered = std::min(bestFiltered, f);
+    }
+    plain += bestPlain;
+    filtered += bestFiltered;
   }
   double n = static_cast<double>(state.iterations());
   state.counters["plain_ms"] = plain / n * 1000;

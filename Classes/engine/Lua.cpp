@@ -256,23 +256,37 @@ bool CLua::CallFunction(const std::string& name, const CScriptBlock::Parameters&
 bool CLua::FilterTag(const CScriptBlock& b, bool& handled) {
   handled = false;
   if (!m_hasFilter) return false;
-  auto known = m_names.find(b.command);
-  if (known != m_names.end()) {
+  const int ref = NameRef(b.command);
+  if (ref) {
     PushFilter();
     bool plain = !lua_getmetatable(m_L, -1);
     if (plain) {
-      lua_rawgeti(m_L, LUA_REGISTRYINDEX, known->second);
+      lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref);
       lua_rawget(m_L, -2);
     }
     bool none = plain && !lua_isfunction(m_L, -1);
     lua_pop(m_L, 2);
     if (none) return false;
   }
-  SFilter filter{this, &b, false, known == m_names.end() && m_names.size() < kNameRefs ? -1 : 0};
+  SFilter filter{this, &b, false, !ref && m_names.size() < kNameRefs ? -1 : 0};
   bool failed = Protected(FilterBody, &filter);
   if (filter.ref > 0) Guarded([&] { m_names.emplace(b.command, filter.ref); });
   handled = !failed && filter.handled;
   return failed;
+}
+
+int CLua::NameRef(const std::string& name) {
+  std::size_t slot = 0;
+  if (!name.empty())
+    slot = (name.size() * 31 + static_cast<unsigned char>(name[0]) * 7 +
+            static_cast<unsigned char>(name.back())) & 63;
+  SRecentName& recent = m_recent[slot];
+  if (recent.ref && recent.name == name) return recent.ref;
+  auto it = m_names.find(name);
+  if (it == m_names.end()) return 0;
+  if (Guarded([&] { recent.name = name; })) return it->second;
+  recent.ref = it->second;
+  return it->second;
 }
 
 void CLua::CallHook(std::string& name, const char* label) {

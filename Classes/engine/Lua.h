@@ -112,7 +112,16 @@ private:
   int m_selfRef = LUA_NOREF;
   int m_filterRef = LUA_NOREF;
   bool m_hasFilter = false;
+  // The registry reference of a tag name's Lua string, 0 when not kept.
+  int NameRef(const std::string& name);
+
   std::unordered_map<std::string, int> m_names; // tag name -> registry ref of its Lua string
+  // The names found lately, by a cheap hash: most lookups end here.
+  struct SRecentName {
+    std::string name;
+    int ref = 0;
+  };
+  SRecentName m_recent[64];
 };
 
 // Pushes a table of the parameters, names to values.
