@@ -97,8 +97,10 @@ bool COrvanta::LoadScript(std::string& name) {
   COrvantaParser parser(m_tagIni);
   parser.Load(std::move(text), m_charset);
   parser.Parse();
+  std::unique_ptr<CScript> script = parser.TakeScript();
+  m_lua.RunBlocks(*script, found);
   SLoadedScript& loaded = m_scripts[found];
-  loaded.script = parser.TakeScript();
+  loaded.script = std::move(script);
   loaded.handlers.assign(loaded.script->NameCount(), nullptr);
   name = std::move(found);
   for (const std::string& message : parser.GetMessages()) Log(1, "%s%s", name.c_str(), message.c_str());
@@ -210,6 +212,18 @@ void COrvanta::RunBlock(CScriptBlock& block, bool internal, const SLoadedScript*
     auto it = m_tags.find(block.command);
     if (it != m_tags.end()) handler = &it->second;
     if (cached) *cached = handler;
+  }
+  // Tags from Lua (line -1) and replayed ones pass by the filter. It runs
+  // Lua, which may unload this script: the handler is found before.
+  if (!internal && block.line != -1 && m_lua.HasFilter()) {
+    bool handled;
+    ++m_depth;
+    bool failed = m_lua.FilterTag(block, handled);
+    --m_depth;
+    if (failed)
+      Log(1, "[Lua] TagFilter %s: %s", block.command.c_str(), m_lua.LastError().c_str());
+    else if (handled)
+      return;
   }
   if (!handler) return CallMacro(block);
   // A handler may run stored blocks in turn, and may even unload this

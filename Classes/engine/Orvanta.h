@@ -3,8 +3,8 @@
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
 // LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h,
-// BacklogTags.h) and the save data (SaveData.h), which register
-// their tags in its table and reach it through IEngineCore.
+// BacklogTags.h), the save data (SaveData.h) and the Lua bridge (Lua.h),
+// which register their tags in its table and reach it through IEngineCore.
 #pragma once
 
 #include "app/Ini.h"
@@ -16,6 +16,7 @@
 #include "engine/FileTag.h"
 #include "engine/InputTags.h"
 #include "engine/LayerTags.h"
+#include "engine/Lua.h"
 #include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
 #include "engine/SaveData.h"
@@ -113,6 +114,7 @@ public:
   CSoundTags& Sound() { return m_sound; }
   CBacklogTags& Backlog() { return m_backlog; }
   CSaveData& SaveData() { return m_save; }
+  CLua& Lua() { return m_lua; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -242,6 +244,7 @@ private:
   CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages, m_sound};
   CBacklogTags m_backlog{*this, m_messages, m_sound};
   CSaveData m_save{*this};
+  CLua m_lua{*this};
 };
 
 } // namespace orvanta

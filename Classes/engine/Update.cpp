@@ -28,7 +28,7 @@ void COrvanta::Update(uint32_t t) {
   // Not yet built, in frame order: the process channel and debug server.
   m_events.NewFrame();
   m_sound.SyncSound();
-  // Not yet built: the Lua onEnterFrame handler.
+  m_lua.CallHook(m_lua.handlers.onEnterFrame, "onEnterFrame");
 
   CModeTags& modes = m_modes;
   const int autoStop = modes.StopByClick() ? kRoleAutoStopByClick : kRoleAutoStop;
@@ -272,6 +272,10 @@ void COrvanta::SetState(int32_t s) {
   default: break;
   }
   // Lua: onClickWait on entering state 1, onClickWaitOut on leaving it for 0.
+  if (s == STATUS_CLICK_WAIT)
+    m_lua.CallHook(m_lua.handlers.onClickWait, "onClickWaitIn");
+  else if (s == STATUS_RUNNING && m_caret.previous == STATUS_CLICK_WAIT)
+    m_lua.CallHook(m_lua.handlers.onClickWaitOut, "onClickWaitOut");
 }
 
 void COrvanta::EndWait() {

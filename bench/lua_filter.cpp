@@ -1,0 +1,91 @@
+// The cost of the Lua tag filter for tags it has no entry for: 200,000
+// var tags through ExecuteBlock with no filter, and with a filter table
+// holding functions for other tags only, in the same run. Target: at most
+// 1.5 times the time without a filter.
+#include "app/DynamicVariables.h"
+#include "engine/Orvanta.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace orvanta;
+
+namespace {
+
+constexpr int kTags = 200000;
+
+// A game folder, current while it lives.
+class CBenchGame {
+public:
+  CBenchGame() : m_previous(std::filesystem::current_path()) {
+    char pattern[] = "/tmp/orvanta-bench-XXXXXX";
+    m_dir = mkdtemp(pattern);
+    std::ofstream(m_dir / "main.iet", std::ios::binary) << "[stop]\n";
+    std::filesystem::current_path(m_dir);
+    CDynamicVariables& store = CDynamicVariables::Instance();
+    store.Set("ini.Boot", std::string("main.iet"));
+    store.Set("ini.Charset", std::string("utf-8"));
+    store.Set("ini.DebugMode", 0);
+  }
+  ~CBenchGame() {
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_dir);
+  }
+
+private:
+  std::filesystem::path m_previous, m_dir;
+};
+
+// Seconds for kTags tags.
+double Time(COrvanta& engine) {
+  CScriptBlock b("var", {{"name", "x"}, {"data", "1"}}, 7);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kTags; ++i) engine.ExecuteBlock(b, false);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LuaFilterMiss(benchmark::State& state) {
+  CBenchGame game;
+  COrvanta engine;
+  if (engine.Initialize()) return state.SkipWithError("main.iet cannot be loaded");
+  if (engine.Lua().RunChunk("F = {print = function() return true end, jump = function() end}"
+                            " function set(e) e:setTagFilter(F) end"
+                            " function unset(e) e:setTagFilter(nil) end"))
+    return state.SkipWithError(engine.Lua().LastError().c_str());
+  // Rounds alternate between the two, after one of each to warm up; the
+  // best round of each counts, as the machine is shared.
+  constexpr int kRounds = 5;
+  double plain = 0, filtered = 0;
+  for (auto _ : state) {
+    double bestPlain = 1e9, bestFiltered = 1e9;
+    for (int round = 0; round <= kRounds; ++round) {
+      double p = Time(engine);
+      if (engine.Lua().CallFunction("set", {}) || !engine.Lua().HasFilter())
+        return state.SkipWithError("the filter is not set");
+      double f = Time(engine);
+      if (engine.Lua().CallFunction("unset", {}) || engine.Lua().HasFilter())
+        return state.SkipWithError("the filter is not removed");
+      if (round == 0) continue;
+      bestPlain = std::min(bestPlain, p);
+      bestFiltered = std::min(bestFiltered, f);
+    }
+    plain += bestPlain;
+    filtered += bestFiltered;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = plain / n * 1000;
+  state.counters["filtered_ms"] = filtered / n * 1000;
+  state.counters["ratio"] = filtered / plain;
+  std::printf("%d tags: no filter %.2f ms, filter without an entry %.2f ms, ratio %.2f (target <= 1.5)\n",
+              kTags, plain / n * 1000, filtered / n * 1000, filtered / plain);
+}
+
+} // namespace
+
+BENCHMARK(BM_LuaFilterMiss)->Unit(benchmark::kMillisecond);
