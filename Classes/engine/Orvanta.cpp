@@ -85,6 +85,8 @@ void COrvanta::SetEngineVariables() {
   info.dataPath = store.GetString("GameDataPath");
   info.savePath = store.GetString("SaveDataPath");
   m_variables->SetEngineVariables(info);
+  // The system file may hold the flag of the last block: the mirror follows.
+  m_modes.State().alreadyReadMirror = m_variables->GetInt("s.status.alreadyread") != 0;
 }
 
 bool COrvanta::LoadScript(std::string& name) {
