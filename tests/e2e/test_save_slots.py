@@ -9,6 +9,7 @@ import sys
 
 from game import Checker
 from savegame import SaveGame, field_order, header
+from soundgame import wav
 
 engine = os.path.abspath(sys.argv[1])
 check = Checker()
@@ -73,6 +74,16 @@ RESTART_1 = """[var name=g.count data=$g.count+1][var name=s.seen data=$s.seen+1
 RESTART_2 = RESTART_1.replace("[exit]\n", "[debugprint data=$g.count][debugprint data=$s.seen]"
                               "[debugprint data=$x]\n"
                               "[debugprint data=$s.status.alreadyread]\n[exit]\n")
+
+
+def looping_music_order():
+    """Field 29 follows 28 when looping music plays; an autosave at a click
+    wait has no backlog."""
+    script = "[splay file=m.wav loop=1]\n[autosave allow=2]\n@\n[exit]\n"
+    with SaveGame(engine, {"main.iet": script, "m.wav": wav([(100, 100)] * 4410)}) as g:
+        g.play(20, events="0 mouse move 20 20\n5 mouse down left\n6 mouse up left\n")
+        check.equal("field order with looping music, without the backlog",
+                    field_order(g.read("autosave.dat")), [f for f in ORDER if f != 31])
 
 
 def restart():
@@ -183,6 +194,7 @@ def folders():
 
 
 round_trip()
+looping_music_order()
 restart()
 damaged()
 crafted()
