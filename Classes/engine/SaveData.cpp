@@ -84,9 +84,14 @@ CSaveData::READ CSaveData::Read(const std::string& name) {
     in.Open(body.data(), body.size());
     m_engine.Variables().LoadPrefixed(in, type == 'G' ? 2 : 1);
   } else if (type == 'S') {
+    // A slot met while one is applied (a global file replaced by a slot)
+    // would restart the load for ever.
+    if (m_applying) return READ_FAILED;
     auto slot = std::make_unique<CSlot>();
     if (ParseSlot(body.data(), body.size(), *slot, m_engine.Charset())) return READ_DAMAGED;
+    m_applying = true;
     ApplySlot(*slot, name);
+    m_applying = false;
   }
   return READ_OK;
 }

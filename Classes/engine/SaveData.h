@@ -166,6 +166,7 @@ private:
   COrvanta& m_engine;
   CTweenInfoSerializer m_tweenInfo;
   int32_t m_autosave = 0;
+  bool m_applying = false; // a slot is being applied
   std::string m_lua[5]; // Lua handler names kept for slots: 34, 38, 50, 69, 70
 };
 

@@ -176,6 +176,18 @@ def crafted():
         check.equal("crafted slot: the allowed layer records replayed", shots[3][0][5], (255, 0, 0))
 
 
+def slot_as_global_file():
+    """A slot put in place of "saveg.dat" is not applied at start-up (which
+    a load repeats): the game starts and loads normally."""
+    script = ("[if estimate=$s.phase]\n[load file=a.dat]\n[/if]\n[var name=x data=4]\n[save file=a.dat]\n"
+              "[var name=s.phase data=1]\n[debugprint data=$x]\n[exit]\n")
+    with SaveGame(engine, {"main.iet": script}) as g:
+        g.play(5)
+        g.write("saveg.dat", g.read("a.dat"))
+        said, _, _ = g.play(5)
+        check.equal("a slot as saveg.dat", said, ["4"])
+
+
 def folders():
     """A name with backslashes saves into a folder of the save folder; a
     SAVEPATH under the application-data folder lands in XDG_DATA_HOME."""
@@ -198,5 +210,6 @@ looping_music_order()
 restart()
 damaged()
 crafted()
+slot_as_global_file()
 folders()
 check.done()
