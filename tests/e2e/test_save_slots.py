@@ -100,21 +100,22 @@ def restart():
 
 def damaged():
     """A slot cut anywhere is refused: the message names the load tag and
-    the game goes on unchanged."""
-    script = ("[var name=x data=1]\n[save file=a.dat]\n[if estimate=$s.phase]\n[jump label=done]\n[/if]\n"
-              "[var name=s.phase data=1][var name=x data=2]\n"
-              "[load file=b.dat]\n[debugprint data=$x]\n[load file=missing.dat]\n*done\n[debugprint data=end]\n[exit]\n")
-    with SaveGame(engine, {"main.iet": script}) as g:
+    the game goes on unchanged. The whole slot loads."""
+    with SaveGame(engine, {"main.iet": "[var name=x data=1]\n[save file=a.dat]\n[exit]\n"}) as g:
         g.play(5)
         slot = g.read("a.dat")
+        g.write("main.iet", "[var name=x data=2]\n[load file=b.dat]\n[debugprint data=$x]\n[exit]\n")
         for cut, what in ((8, "no field table"), (12, "field table cut"), (len(slot) // 2, "half"),
                           (len(slot) - 1, "last byte missing")):
             g.write("b.dat", slot[:cut])
             said, lines, _ = g.play(5)
-            check.equal(f"damaged slot ({what}): game goes on unchanged", said, ["2", "end"])
+            check.equal(f"damaged slot ({what}): game goes on unchanged", said, ["2"])
             check.equal(f"damaged slot ({what}): the message",
                         [l.strip() for l in lines if "セーブデータ" in l],
-                        ['main.iet(7): [load file="b.dat"] セーブデータが壊れているため読み込めません。'])
+                        ['main.iet(2): [load file="b.dat"] セーブデータが壊れているため読み込めません。'])
+        g.write("b.dat", slot)
+        said, lines, _ = g.play(5)
+        check.equal("the whole slot loads", (said, [l for l in lines if "セーブデータ" in l]), (["1"], []))
 
 
 def block(command, params, line=1):
