@@ -1,7 +1,6 @@
 """Helpers for the save-data tests: a game folder that lives across runs
 (so that its save files do), runs headless on the virtual clock with
-screenshots and scripted input, and a reader of the file header and the
-order of the fields in a save file's stream."""
+screenshots and scripted input; file headers and field order."""
 import os
 import shutil
 import struct
@@ -9,6 +8,7 @@ import tempfile
 
 from game import Game, run
 from pngread import read_png
+from savefile import Builder, Stream, text
 from textgame import FONT, ini
 
 # Save folders under the special folders must never reach the real ones.
@@ -66,11 +66,8 @@ def header(data):
 
 def field_order(data):
     """The field ids of a save file's stream in the order they were
-    written (by position)."""
-    body = data[8:]
-    (n,) = struct.unpack_from("<I", body, 0)
-    table = [struct.unpack_from("<II", body, 4 + 8 * i) for i in range(n)]
-    return [fid for fid, _ in sorted(table, key=lambda e: e[1])]
+    written, read by the independent reader."""
+    return Stream(data[8:]).order()
 
 
 def global_file(kind, version, body):
@@ -80,12 +77,7 @@ def global_file(kind, version, body):
 
 def text_map_stream(fields):
     """A tagged stream whose fields are text maps: {id: {name: value}}."""
-    def text(s):
-        b = s.encode("utf-8")
-        return struct.pack("<I", len(b)) + b
-    values, table, pos = b"", [], 4 + 8 * len(fields)
+    b = Builder()
     for fid, m in fields.items():
-        v = struct.pack("<I", len(m)) + b"".join(text(k) + text(x) for k, x in m.items())
-        table.append(struct.pack("<II", fid, pos + len(values)))
-        values += v
-    return struct.pack("<I", len(fields)) + b"".join(table) + values
+        b.text_map(fid, m, value=text)
+    return b.build()

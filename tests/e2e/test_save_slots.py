@@ -4,11 +4,11 @@ variables keep their current values; the slot's header and field order;
 damaged slots refused with a message and the game unchanged; refused tags
 of a crafted slot dropped and reported; slot names with folders."""
 import os
-import struct
 import sys
 
 from game import Checker
-from savegame import SaveGame, field_order, header
+from savegame import SaveGame, field_order, global_file, header
+from savefile import Builder, container, obj, text
 from soundgame import wav
 
 engine = os.path.abspath(sys.argv[1])
@@ -120,50 +120,31 @@ def damaged():
 
 def block(command, params, line=1):
     """A script block as a slot stores it (line 2, command 3, parameters 4)."""
-    def text(s):
-        b = s.encode("utf-8")
-        return struct.pack("<I", len(b)) + b
-    fields = [(2, struct.pack("<i", line)), (3, text(command)),
-              (4, struct.pack("<I", len(params)) + b"".join(text(k) + text(v) for k, v in params))]
-    return stream(fields)
-
-
-def stream(fields):
-    table, values, pos = b"", b"", 4 + 8 * len(fields)
-    for fid, v in fields:
-        table += struct.pack("<II", fid, pos + len(values))
-        values += v
-    return struct.pack("<I", len(fields)) + table + values
-
-
-def obj(s):
-    return struct.pack("<I", len(s)) + s
+    return (Builder().int(2, line).text(3, command)
+            .raw(4, container(params, lambda kv: text(kv[0]) + text(kv[1]))).build())
 
 
 def crafted():
     """A slot whose records hold tags a script never records, or handlers
     that reach outside the game: each is logged once and dropped, and the
     allowed records still replay."""
-    def text(s):
-        b = s.encode("utf-8")
-        return struct.pack("<I", len(b)) + b
     records = {  # field 26: layer id -> tags
         "p": [("lyc", [("id", "p"), ("width", "10"), ("height", "10"), ("color", "ff0000")]),
               ("file", [("command", "copy")]),
               ("lyprop", [("id", "p"), ("left", "5")]),
               ("setonclick", [("id", "p"), ("handler", "callnative")])],
     }
-    layer = struct.pack("<I", len(records)) + b"".join(
-        text(k) + struct.pack("<I", len(v)) + b"".join(obj(block(c, p, 3)) for c, p in v)
-        for k, v in records.items())
-    messages = struct.pack("<I", 1) + text("") + struct.pack("<I", 2) + obj(block("print", [("data", "あ")], 2)) \
-        + obj(block("openbrowser", [("url", "x")], 4))
-    fields = [(3, obj(stream([(3, text("main.iet")), (4, struct.pack("<i", 3))]))),
-              (24, messages), (26, layer), (40, obj(block("setonautomodein", [("handler", "lua")], 5))),
-              (28, b"\x01"), (29, obj(block("lua", [("script", "x")], 6)))]
+    def blocks(items, line):
+        return container([block(c, p, line) for c, p in items], obj)
+    slot = (Builder().object(3, Builder().text(3, "main.iet").int(4, 3).build())
+            .raw(24, container([("", [("print", [("data", "あ")], 2), ("openbrowser", [("url", "x")], 4)])],
+                               lambda kv: text(kv[0]) + container([block(*b) for b in kv[1]], obj)))
+            .raw(26, container(list(records.items()), lambda kv: text(kv[0]) + blocks(kv[1], 3)))
+            .object(40, block("setonautomodein", [("handler", "lua")], 5))
+            .byte(28, 1).object(29, block("lua", [("script", "x")], 6)).build())
     script = "[fontdefault face=ipag.ttf]\n[load file=c.dat]\n[stop]\n[flip][debugprint data=loaded]\n[stop]\n"
     with SaveGame(engine, {"main.iet": script}) as g:
-        g.write("c.dat", b"BOW" + b"S" + struct.pack("<i", 1000) + stream(fields))
+        g.write("c.dat", global_file(b"S", 1000, slot))
         said, lines, shots = g.play(5, shots=(3,))
         # Handler slots first, then message, layer and sound records.
         check.equal("crafted slot: refused blocks, each once", [l.strip() for l in lines if "不正" in l], [
