@@ -1,7 +1,8 @@
 """The global files: "saveg.dat" and "system.dat" are read at start-up
 when their header is accepted (version 1000 to 1099, "BOW", at least the
 header), and are written at a click wait only when a g. variable changed,
-then both together."""
+then both together, also when the right-click routine returns and at
+reset."""
 import os
 import sys
 
@@ -57,6 +58,22 @@ def dirty():
         check.equal("the system file has every s. variable", b"s.c" in g.read("system.dat"), True)
 
 
+def triggers():
+    """Leaving the right-click routine writes changed globals; reset writes
+    them before the engine starts anew (and reads them back)."""
+    script = ("[rclick allow=1 file=rc.iet]\nあ@\n" + exists("saveg.dat") + "[exit]\n")
+    events = "0 mouse move 20 20\n5 mouse down right\n6 mouse up right\n10 mouse down left\n11 mouse up left\n"
+    with SaveGame(engine, {"main.iet": "[fontdefault face=ipag.ttf]\n" + script,
+                           "rc.iet": "[var name=g.r data=1]\n[return]\n"}) as g:
+        said, _, _ = g.play(20, events=events)
+        check.equal("the right-click routine's return writes the globals", said, ["1"])
+    script = "[if estimate=$g.q]\n[debugprint data=$g.q]\n[exit]\n[/if]\n[var name=g.q data=5]\n[reset]\n"
+    with SaveGame(engine, {"main.iet": script}) as g:
+        said, _, _ = g.play(10)
+        check.equal("reset keeps g. variables through the global file", said, ["5"])
+
+
 versions()
 dirty()
+triggers()
 check.done()
