@@ -1,6 +1,6 @@
 """Autosave: mode 2 writes "autosave.dat" at every click wait without the
 backlog (field 31); closing the window (the end of a --frames run, or
-SIGTERM) writes it with the backlog unless the mode is 0; exit writes only
+SIGTERM, Alt+F4) writes it with the backlog unless the mode is 0; exit writes only
 the global files."""
 import os
 import signal
@@ -9,6 +9,7 @@ import sys
 import time
 
 from game import Checker
+from savefile import Stream
 from savegame import SaveGame, field_order
 
 engine = os.path.abspath(sys.argv[1])
@@ -68,7 +69,21 @@ def sigterm():
         check.equal("SIGTERM: autosave with the backlog", state(g), True)
 
 
+def alt_f4():
+    """Alt+F4 closes the window at once: the autosave holds the game as it
+    was then, not as at the end of the run."""
+    script = "[autosave allow=1]\n[wait time=500]\n[var name=x data=1]\n[stop]\n"
+    for what, events, expected in (("Alt+F4 in frame 5", "5 key down 18\n6 key down 115\n", {}),
+                                   ("end of the run", "", {"x": "1"})):
+        with SaveGame(engine, {"main.iet": script}) as g:
+            g.play(60, events=events)
+            data = g.read("autosave.dat")
+            variables = Stream(data[8:]).object(30).text_map(2) if data else None
+            check.equal(f"{what}: the autosave's game variables", variables, expected)
+
+
 modes()
+alt_f4()
 click_wait_content()
 sigterm()
 check.done()
