@@ -184,7 +184,9 @@ class Builder:
     def objects(self, fid, items):
         return self.raw(fid, container(items, obj))
 
-    def text_map(self, fid, mapping, value=text):
+    def text_map(self, fid, mapping, value=None):
+        """A map keyed by text; values encoded by value (default: text)."""
+        value = value or text
         return self.raw(fid, container(list(mapping.items()),
                                        lambda kv: text(kv[0]) + value(kv[1])))
 
