@@ -2,7 +2,8 @@
 // lyc and a lyprop record, a page of 10 lines of text) against copying a
 // file of the slot's size through the same temp-file-and-rename write, in
 // the same run: the cost of gathering and serializing the state over the
-// cost of the write itself. Target: at most 3 times the copy.
+// cost of the write itself. Target: at most 3 times the copy. Both wait
+// for the disk to sync the file; the processor times are printed too.
 #include "app/DynamicVariables.h"
 #include "engine/Orvanta.h"
 #include "file/SaveFile.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +58,12 @@ private:
   std::filesystem::path m_previous, m_dir;
 };
 
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -76,15 +84,19 @@ void BM_SaveSlot(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> slot{}, copy{};
+  double slotCpu = 0, copyCpu = 0; // seconds of this process's processor time
   std::string error;
   size_t bytes = 0;
   for (auto _ : state) {
+    double c0 = CpuSeconds();
     auto t0 = Clock::now();
     engine.SaveData().SaveSlot("bench.dat", true);
     auto t1 = Clock::now();
+    double c1 = CpuSeconds();
     // The copy reads the slot (outside the timing) and writes it again.
     std::string file = ReadAll(game.Path("bench.dat"));
     bytes = file.size();
+    double c2 = CpuSeconds();
     auto t2 = Clock::now();
     if (WriteSaveFile(game.Path("copy.dat"), 'S', file.data() + kSaveFileHeader,
                       file.size() - kSaveFileHeader, error)) {
@@ -92,6 +104,8 @@ void BM_SaveSlot(benchmark::State& state) {
       return;
     }
     auto t3 = Clock::now();
+    copyCpu += CpuSeconds() - c2;
+    slotCpu += c1 - c0;
     slot += t1 - t0;
     copy += t3 - t2;
   }
@@ -100,6 +114,10 @@ void BM_SaveSlot(benchmark::State& state) {
   state.counters["slot_ms"] = slot.count() * 1000 / n;
   state.counters["copy_ms"] = copy.count() * 1000 / n;
   state.counters["ratio"] = slot.count() / copy.count();
+  // Without the time spent waiting for the disk to sync.
+  state.counters["slot_cpu_ms"] = slotCpu * 1000 / n;
+  state.counters["copy_cpu_ms"] = copyCpu * 1000 / n;
+  state.counters["cpu_ratio"] = slotCpu / copyCpu;
 }
 
 } // namespace
