@@ -1,6 +1,6 @@
 """Reads and writes the engine's save files independently of the engine.
 
-A file is "BOW", a type byte ('G' global, 'S' system, 'X' slot...), the
+A file is "BOW", a type byte ('G' global file, 'X' system file, 'S' slot), the
 version as i32 (1000; 1000-1099 are read) and a tagged stream:
   u32 n, n x (u32 field id, u32 position from the stream's first byte),
   then the values. All numbers little-endian.
