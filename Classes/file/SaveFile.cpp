@@ -3,10 +3,12 @@
 #include "platform/DiskPath.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,29 @@ int CreateTemporary(const std::string& path, std::string& tmp) {
   return -1;
 }
 
+// Holds SIGXFSZ back while it lives: a write past the file-size limit then
+// fails with EFBIG instead of ending the process, and the signal it raised
+// is taken away before the mask is restored.
+class CSizeSignalGuard {
+public:
+  CSizeSignalGuard() {
+    sigemptyset(&m_set);
+    sigaddset(&m_set, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &m_set, &m_old);
+  }
+  ~CSizeSignalGuard() {
+    const timespec now{};
+    while (sigtimedwait(&m_set, nullptr, &now) == SIGXFSZ) {
+    }
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+  }
+  CSizeSignalGuard(const CSizeSignalGuard&) = delete;
+  CSizeSignalGuard& operator=(const CSizeSignalGuard&) = delete;
+
+private:
+  sigset_t m_set, m_old;
+};
+
 bool Fail(std::string& error, const std::string& what, const std::string& path) {
   error = what + " " + path + ": " + std::strerror(errno);
   return true;
@@ -97,6 +122,7 @@ bool WriteSaveFile(const std::string& path, char type, const void* body, std::si
   int fd = CreateTemporary(target, tmp);
   if (fd < 0) return Fail(error, "cannot create a file beside", target);
 
+  CSizeSignalGuard guard;
   uint32_t v = uint32_t(kSaveFileVersion);
   const uint8_t head[kSaveFileHeader] = {'B', 'O', 'W', uint8_t(type), uint8_t(v),
                                          uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};

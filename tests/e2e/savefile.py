@@ -1,6 +1,6 @@
 """Reads and writes the engine's save files independently of the engine.
 
-A file is "BOW", a type byte ('G' global, 'S' system, 'X' slot...), the
+A file is "BOW", a type byte ('G' global file, 'X' system file, 'S' slot), the
 version as i32 (1000; 1000-1099 are read) and a tagged stream:
   u32 n, n x (u32 field id, u32 position from the stream's first byte),
   then the values. All numbers little-endian.
@@ -184,7 +184,9 @@ class Builder:
     def objects(self, fid, items):
         return self.raw(fid, container(items, obj))
 
-    def text_map(self, fid, mapping, value=text):
+    def text_map(self, fid, mapping, value=None):
+        """A map keyed by text; values encoded by value (default: text)."""
+        value = value or text
         return self.raw(fid, container(list(mapping.items()),
                                        lambda kv: text(kv[0]) + value(kv[1])))
 

@@ -116,18 +116,27 @@ TEST(SaveFile, WritesHeaderAndBodyMakingFolders) {
   EXPECT_TRUE(Others("save/sub", "slot1.dat").empty());
 }
 
-// A body larger than the file-size limit: the write stops halfway.
+// A body larger than the file-size limit: the write stops halfway. The
+// signal the limit raises (which ends a process by default) is held back
+// by the write, and an ignored one changes nothing either.
 TEST(SaveFile, SizeLimitKeepsTheOldFile) {
-  TempDir dir;
-  fs::create_directory("d");
-  TempDir::Write("d/slot.dat", kOld);
-  int rc = InChild([] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{4096, 4096};
-    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
-    return ExpectFailedWrite("d", 100000);
-  });
-  EXPECT_EQ(rc, 0);
+  for (bool ignore : {false, true}) {
+    SCOPED_TRACE(ignore ? "SIGXFSZ ignored" : "SIGXFSZ default");
+    TempDir dir;
+    fs::create_directory("d");
+    TempDir::Write("d/slot.dat", kOld);
+    int rc = InChild([ignore] {
+      std::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL);
+      rlimit lim{4096, 4096};
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
+      int failed = ExpectFailedWrite("d", 100000);
+      // The next write that fits goes through.
+      std::string error;
+      if (!failed && WriteSaveFile("d/slot.dat", 'S', "new", 3, error)) failed = 5;
+      return failed;
+    });
+    EXPECT_EQ(rc, 0);
+  }
 }
 
 // A folder the process may not write to.
