@@ -55,10 +55,13 @@ def click_wait_content():
 
 def sigterm():
     """A signal closes the window: autosave with the backlog."""
-    with SaveGame(engine, {"main.iet": "[autosave allow=1]\n[stop]\n"}) as g:
+    # The slot "ready.dat" tells that the game runs (and so handles signals).
+    with SaveGame(engine, {"main.iet": "[autosave allow=1]\n[save file=ready.dat]\n[stop]\n"}) as g:
         p = subprocess.Popen([engine, "--game", g.path, "--headless", "--virtual-clock"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
+        deadline = time.time() + 60
+        while g.read("ready.dat") is None and p.poll() is None and time.time() < deadline:
+            time.sleep(0.1)
         p.send_signal(signal.SIGTERM)
         try:
             p.wait(timeout=20)
