@@ -1,5 +1,5 @@
 // Loading a slot: the whole stream is read and checked into a CSlot first;
-// only a sound slot restarts the engine and is applied, step by step.
+// only an intact slot restarts the engine and is applied, step by step.
 #include "GRAPHICS/Stage.h"
 #include "engine/Orvanta.h"
 #include "text/LinkableTextLayer.h"
