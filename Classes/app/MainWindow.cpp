@@ -129,10 +129,7 @@ bool CMainWindow::OnMessage(CWindow& window, uint32_t message, uintptr_t wparam,
     // Posted, so it may come more than once: the game closes once.
     if (m_destroyed) return false;
     m_destroyed = true;
-    if (m_engine && m_engine->State() != COrvanta::STATUS_EXITING) {
-      // The engine's window-closing work (autosave, global data) runs here
-      // once save data exists.
-    }
+    if (m_engine && m_engine->State() != COrvanta::STATUS_EXITING) m_engine->SaveData().OnWindowDestroyed();
     PostQuitMessage(0);
     return false;
   case WM_SIZE:

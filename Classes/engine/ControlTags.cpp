@@ -82,6 +82,7 @@ void CControlTags::TagMacroDel(CScriptBlock& b, bool) {
 
 // Without a boot script to return to there is nothing left to run.
 void CControlTags::TagReset(CScriptBlock&, bool) {
+  if (m_reset) m_reset();
   if (m_core.Initialize()) m_core.SetState(IEngineCore::STATUS_EXITING);
 }
 

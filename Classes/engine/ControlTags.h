@@ -7,6 +7,8 @@
 
 #include "engine/EngineCore.h"
 
+#include <functional>
+
 namespace orvanta {
 
 class CControlTags {
@@ -14,6 +16,10 @@ public:
   explicit CControlTags(IEngineCore& core);
   CControlTags(const CControlTags&) = delete;
   CControlTags& operator=(const CControlTags&) = delete;
+
+  // Called by reset before the engine starts anew (save data writes the
+  // global files).
+  void SetResetHook(std::function<void()> hook) { m_reset = std::move(hook); }
 
 private:
   void TagJump(CScriptBlock& b, bool internal);
@@ -30,6 +36,7 @@ private:
   void JumpTarget(const CScriptBlock& b);
 
   IEngineCore& m_core;
+  std::function<void()> m_reset;
 };
 
 } // namespace orvanta

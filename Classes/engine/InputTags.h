@@ -8,6 +8,7 @@
 
 #include "engine/EngineCore.h"
 
+#include <functional>
 #include <string>
 
 namespace orvanta {
@@ -51,6 +52,9 @@ public:
   CState& State() { return m_state; }
   const CState& State() const { return m_state; }
 
+  // Called when the routine has returned (save data writes the globals).
+  void SetRightClickEndHook(std::function<void()> hook) { m_rclickEnd = std::move(hook); }
+
 private:
   void TagKeyConfig(CScriptBlock& b, bool internal);
   void TagMouse(CScriptBlock& b, bool internal);
@@ -61,6 +65,7 @@ private:
   CState m_state;
   bool m_rclickServed = false;           // entered or left in this frame
   uint8_t m_rclickRequest = 0;
+  std::function<void()> m_rclickEnd;
 };
 
 } // namespace orvanta

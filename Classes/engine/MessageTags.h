@@ -118,6 +118,9 @@ public:
   void Record(const CScriptBlock& b, bool internal);
 
 private:
+  // Loading a slot chooses layers as chgmsg does.
+  friend class CSaveData;
+
   // MessageTags.cpp
   void TagPrint(CScriptBlock& b, bool internal);
   void TagRt(CScriptBlock& b, bool internal);

@@ -23,6 +23,8 @@ COrvanta::COrvanta(IRenderWindow* window)
       m_glyphHolder(std::make_shared<COrvantaLayer>()) {
   m_variables->AddQuote('\'');
   m_sound.SetVoiceRecorder([this](const CScriptBlock& b) { m_messages.Record(b, false); });
+  m_inputTags.SetRightClickEndHook([this] { m_save.OnRightClickEnd(); });
+  m_control.SetResetHook([this] { m_save.SaveGlobal(true); });
 }
 
 // Tween completions call back into the engine: no tween outlives it.
@@ -53,7 +55,7 @@ bool COrvanta::Initialize() {
   m_handlerQueue.clear();
   m_backlogRequest = 0;
   m_inputTags.Reset();
-  // Autosave mode := 0 once save data exists.
+  m_save.Reset();
   m_events.Reset();
   m_modes.Reset();
   m_sound.Reset();
@@ -65,10 +67,9 @@ bool COrvanta::Initialize() {
   m_tagIni = COrvantaParser::LoadTagIni();
 
   m_variables->SetEngineDefaults();
-  COrvantaVariables::CEngineInfo info;
-  info.dataPath = store.GetString("GameDataPath");
-  info.savePath = store.GetString("SaveDataPath");
-  m_variables->SetEngineVariables(info);
+  m_save.ReadFile("saveg.dat");
+  m_save.ReadFile("system.dat");
+  SetEngineVariables();
   m_sound.SyncSound();
 
   // The caret takes the name the script was found under, so that a boot
@@ -77,6 +78,16 @@ bool COrvanta::Initialize() {
   if (LoadScript(name)) return true;
   m_caret.file = name;
   return false;
+}
+
+void COrvanta::SetEngineVariables() {
+  CDynamicVariables& store = CDynamicVariables::Instance();
+  COrvantaVariables::CEngineInfo info;
+  info.dataPath = store.GetString("GameDataPath");
+  info.savePath = store.GetString("SaveDataPath");
+  m_variables->SetEngineVariables(info);
+  // The system file may hold the flag of the last block: the mirror follows.
+  m_modes.State().alreadyReadMirror = m_variables->GetInt("s.status.alreadyread") != 0;
 }
 
 bool COrvanta::LoadScript(std::string& name) {

@@ -169,6 +169,12 @@ public:
   void ClearMemoryLog() { m_memoryLog.clear(); }
 
 private:
+  // Save data reads and restores the interpreter's own state.
+  friend class CSaveData;
+
+  // The engine-maintained variables, after the global files are read.
+  void SetEngineVariables();
+
   // A loaded script with its handlers by command id, looked up at the
   // first execution (null until found: an unknown tag may be a macro).
   struct SLoadedScript {

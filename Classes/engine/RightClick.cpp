@@ -32,7 +32,7 @@ void CInputTags::OnReturn() {
     --m_state.rclickDepth;
   } else {
     m_state.rclickActive = 0;
-    // Save data: write "saveg.dat" and "system.dat" when the globals changed.
+    if (m_rclickEnd) m_rclickEnd();
   }
 }
 

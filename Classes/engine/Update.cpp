@@ -261,12 +261,9 @@ void COrvanta::SetState(int32_t s) {
     break;
   case STATUS_CLICK_WAIT:
   case STATUS_STOPPED:
-    // Save data: unless skipping, the autosave slot (autosave mode 2) and
-    // the global files when they changed.
+    if (!IsSkipping()) m_save.OnClickWait();
     break;
-  case STATUS_EXITING:
-    // Save data: the global files, unconditionally.
-    break;
+  case STATUS_EXITING: m_save.OnExiting(); break;
   case STATUS_HIDDEN: m_events.RunSlot(CEventTags::SLOT_HIDE_IN); break;
   case STATUS_BACKLOG: m_events.RunSlot(CEventTags::SLOT_BACKLOG_IN); break;
   default: break;

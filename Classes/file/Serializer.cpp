@@ -32,6 +32,7 @@ void CSerializer::Reset() {
   m_stream.Clear();
   m_fields.clear();
   m_body = 0;
+  m_fault = false;
 }
 
 // Prepends the field table, ids ascending so that equal data gives equal
@@ -59,11 +60,13 @@ CBinaryStream::CMemoryInfo CSerializer::Finish() {
 
 void CSerializer::Open(const void* data, size_t n) {
   m_fields.clear();
+  m_fault = false;
   m_stream.Assign(data, n);
   if (m_tagged) {
-    // Read the table only as far as the stream holds it.
+    // Read the table only as far as the stream holds it; a table that does
+    // not fit (or no count at all) is damage.
     uint32_t count = 0, id = 0, pos = 0;
-    GetU32(m_stream, count);
+    if (GetU32(m_stream, count) || count > m_stream.Remaining() / 8) m_fault = true;
     for (uint32_t i = 0; i < count && m_stream.Remaining() >= 8; ++i) {
       GetU32(m_stream, id);
       GetU32(m_stream, pos);
@@ -76,7 +79,7 @@ void CSerializer::Open(const void* data, size_t n) {
 void CSerializer::SkipFieldTable() {
   if (m_tagged) return;
   uint32_t count = 0;
-  if (GetU32(m_stream, count)) return;
+  if (GetU32(m_stream, count) || count > m_stream.Remaining() / 8) m_fault = true;
   size_t skip = std::min(size_t(count) * 8, m_stream.Remaining());
   m_stream.Seek(m_stream.Tell() + skip);
 }
@@ -92,7 +95,8 @@ void CSerializer::Mark(uint32_t id) {
 bool CSerializer::At(uint32_t id) {
   if (!m_tagged) return false;
   auto it = m_fields.find(id);
-  return it == m_fields.end() || m_stream.Seek(it->second);
+  if (it == m_fields.end()) return true;
+  return Cut(m_stream.Seek(it->second));
 }
 
 void CSerializer::Rewind() { m_stream.Seek(m_body); }
@@ -189,6 +193,7 @@ CSerializer* CSerializer::OpenChild() {
   if (!m_child) m_child = std::make_unique<CSerializer>(m_tagged);
   // A length past the end opens nothing rather than the bytes that follow.
   const uint8_t* p = n <= m_stream.Remaining() ? m_stream.Take(n) : nullptr;
+  if (!p && n != 0) m_fault = true;
   m_child->Open(p, p ? n : 0);
   return m_child.get();
 }
@@ -197,6 +202,7 @@ bool CSerializer::Get(ISerializable& v) {
   CSerializer* in = OpenChild();
   if (!in) return true;
   v.Load(*in);
+  Inherit(*in);
   return false;
 }
 
@@ -208,6 +214,7 @@ bool CSerializer::Get(std::any& v) {
     if (ext->Load(*in, v)) break;
     in->Rewind();
   }
+  Inherit(*in);
   return false;
 }
 

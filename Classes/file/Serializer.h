@@ -24,7 +24,8 @@
 // Reading never trusts the stream: an absent field, a value cut short, a
 // count or length larger than what remains, or a position outside the
 // stream leaves the destination unchanged (a container is emptied first,
-// so it reads as empty); a cut object loads from an empty stream.
+// so it reads as empty); a cut object loads from an empty stream. Such
+// damage is remembered (Faulted) for readers that refuse damaged data.
 #pragma once
 
 #include "file/BinaryStream.h"
@@ -89,6 +90,25 @@ template <class A, class B> struct IsPair<std::pair<A, B>> : std::true_type {};
 template <class T> struct IsPtr : std::false_type {};
 template <class T> struct IsPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T> struct IsPtr<std::unique_ptr<T>> : std::true_type {};
+// The fewest bytes a value of T is encoded in: a byte or bool 1, a pair
+// its two halves, everything else (number, text, container, object, any)
+// at least its u32.
+template <class T> constexpr size_t MinSize() {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, uint8_t> || std::is_same_v<U, bool>)
+    return 1;
+  else if constexpr (IsPair<U>::value)
+    return MinSize<typename U::first_type>() + MinSize<typename U::second_type>();
+  else
+    return 4;
+}
+// The same for an element of container C (a map element is key and value).
+template <class C> constexpr size_t ElementSize() {
+  if constexpr (MapLike<C>)
+    return MinSize<typename C::key_type>() + MinSize<typename C::mapped_type>();
+  else
+    return MinSize<typename C::value_type>();
+}
 } // namespace serializer_detail
 
 class CSerializer {
@@ -140,21 +160,21 @@ public:
   // (absent field or bytes missing); the destination then keeps its value,
   // except that a present container is emptied first and keeps the
   // elements read before the fault.
-  bool ReadByte(uint32_t id, uint8_t& v) { return At(id) || Get(v); }
-  bool ReadBool(uint32_t id, bool& v) { return At(id) || Get(v); }
-  bool ReadInt(uint32_t id, int32_t& v) { return At(id) || Get(v); }
-  bool ReadInt(uint32_t id, uint32_t& v) { return At(id) || Get(v); }
-  bool ReadText(uint32_t id, std::string& v) { return At(id) || Get(v); }
+  bool ReadByte(uint32_t id, uint8_t& v) { return At(id) || Cut(Get(v)); }
+  bool ReadBool(uint32_t id, bool& v) { return At(id) || Cut(Get(v)); }
+  bool ReadInt(uint32_t id, int32_t& v) { return At(id) || Cut(Get(v)); }
+  bool ReadInt(uint32_t id, uint32_t& v) { return At(id) || Cut(Get(v)); }
+  bool ReadText(uint32_t id, std::string& v) { return At(id) || Cut(Get(v)); }
   template <class A, class B>
-  bool ReadPair(uint32_t id, std::pair<A, B>& v) { return At(id) || Get(v); }
+  bool ReadPair(uint32_t id, std::pair<A, B>& v) { return At(id) || Cut(Get(v)); }
   template <serializer_detail::Container C>
-  bool ReadContainer(uint32_t id, C& v) { return At(id) || Get(v); }
-  bool ReadObject(uint32_t id, ISerializable& v) { return At(id) || Get(v); }
+  bool ReadContainer(uint32_t id, C& v) { return At(id) || Cut(Get(v)); }
+  bool ReadObject(uint32_t id, ISerializable& v) { return At(id) || Cut(Get(v)); }
   template <class T>
-  bool ReadObject(uint32_t id, std::shared_ptr<T>& v) { return At(id) || Get(v); }
+  bool ReadObject(uint32_t id, std::shared_ptr<T>& v) { return At(id) || Cut(Get(v)); }
   template <class T>
-  bool ReadObject(uint32_t id, std::unique_ptr<T>& v) { return At(id) || Get(v); }
-  bool ReadAny(uint32_t id, std::any& v) { return At(id) || Get(v); }
+  bool ReadObject(uint32_t id, std::unique_ptr<T>& v) { return At(id) || Cut(Get(v)); }
+  bool ReadAny(uint32_t id, std::any& v) { return At(id) || Cut(Get(v)); }
 
   // The process-wide extension list, tried in registration order. Not
   // owned: an extension must be unregistered before it is destroyed.
@@ -164,8 +184,16 @@ public:
 
 private:
   void Mark(uint32_t id);
-  // Tagged: seeks to the field; true when absent or outside the stream.
+  // Tagged: seeks to the field; true when absent or outside the stream
+  // (the latter is damage).
   bool At(uint32_t id);
+  // A present value that could not be read in full is damage.
+  bool Cut(bool failed) {
+    m_fault = m_fault || failed;
+    return failed;
+  }
+  // Takes over the damage met by the child while an object loaded.
+  void Inherit(const CSerializer& in) { m_fault = m_fault || in.m_fault; }
 
   // Value encoders.
   void Put(uint8_t v) { m_stream.Write(&v, 1); }
@@ -222,13 +250,15 @@ private:
       in->Rewind();
       v->Load(*in);
     }
+    Inherit(*in);
     return false;
   }
   template <serializer_detail::Container C> bool Get(C& v) {
     v.clear();
     uint32_t n = 0;
-    // Every element takes at least one byte: a larger count is a lie.
-    if (Get(n) || n > m_stream.Remaining()) return true;
+    // No element is shorter than its smallest encoding: a larger count is
+    // a lie, caught before anything is read or allocated.
+    if (Get(n) || n > m_stream.Remaining() / serializer_detail::ElementSize<C>()) return true;
     for (uint32_t i = 0; i < n; ++i)
       if (GetElement(v)) return true;
     return false;

@@ -172,7 +172,8 @@ def main():
               "[lyprop id=g left=40]\n[flip]\n[wait time=50]\n[takess]\n"
               "[savess file=shot width=40 height=30]\n[savess file=full.dat]\n[savess file=none width=0]\n[stop]\n")
     _, _, saved = shoot(engine, script, [6])
-    check.equal("savess files", sorted(saved), ["full.dat", "shot.png"])
+    # The global files come from closing the window at the end of the run.
+    check.equal("savess files", sorted(saved), ["full.dat", "saveg.dat", "shot.png", "system.dat"])
     if "shot.png" in saved:
         w, h, rows_ = saved["shot.png"]
         check.equal("savess size", (w, h), (40, 30))

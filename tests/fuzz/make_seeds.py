@@ -13,6 +13,8 @@ valid files of every kind the loaders take:
                colour PNG entries, rft3 headers in Shift_JIS and UTF-8
   corpus/font  small TrueType fonts: square and triangle glyphs, a glyph
                left of the pen and past its advance, without OS/2 or post
+  corpus/savefile  save files the engine wrote (savefile_seeds: needs the
+               engine, so it runs only when asked)
 PNG and PSD are written here; JPEG needs cjpeg (libjpeg-turbo-progs). The
 outputs are committed, so building and fuzzing need neither.
 """
@@ -429,12 +431,54 @@ def pluto_seeds():
         write("pluto", name + ".bin", pluto_persist(v))
 
 
+def savefile_seeds(engine):
+    """Seeds of fuzz_savefile: files written by the engine (run headless on
+    a small game), each body after a selector byte: 0 global file, 1
+    system file, 2 slot (Shift_JIS), 131 slot (UTF-8). The game leaves a
+    call on the stack, layers, fonts, text animations, variables and
+    backlog pages in its slots. Run alone with the arguments "savefile"
+    and the engine's path."""
+    folder = os.path.join(CORPUS, "savefile")
+    shutil.rmtree(folder, ignore_errors=True)
+    script = (
+        "[fontdefault face=ipag.ttf]\n"
+        "[scetween mode=add type=in param=alpha diff=-255 time=300]\n"
+        "[scetween mode=add type=out param=left diff=10 time=100 delay=5 ease=2]\n"
+        "[lyc id=p width=8 height=8 color=ff0000][lyprop id=p left=3 alpha=200]\n"
+        "[chgmsg id=m layered=1][font size=20 color=ffff00]あい[rt]う[/font]え[/chgmsg]\n"
+        "[indent pair=「」]「お[rp][prohibit head=い]か\n"
+        "[var name=x data=5][var name=t.y data=1][var name=g.z data=2][var name=s.w data=3]\n"
+        "[autosave allow=1]\n[call file=sub.iet label=s]\n[debugprint data=back]\n")
+    sub = "*s\n[save file=slot.dat]\n@\n[stop]\n"
+    game = tempfile.mkdtemp()
+    try:
+        files = {"main.iet": script, "sub.iet": sub,
+                 "system.ini": "[WINDOWS]\nWIDTH=320\nHEIGHT=240\nCHARSET=utf-8\n"}
+        for name, text in files.items():
+            with open(os.path.join(game, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        shutil.copy("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", game)
+        subprocess.run([engine, "--game", game, "--headless", "--virtual-clock", "--frames", "20"],
+                       check=True, capture_output=True, timeout=120)
+        for name, selectors in (("saveg.dat", (0,)), ("system.dat", (1,)),
+                                ("slot.dat", (2, 131)), ("autosave.dat", (2,))):
+            with open(os.path.join(game, name), "rb") as f:
+                body = f.read()[8:]
+            for sel in selectors:
+                write("savefile", "%s_%d.bin" % (name.split(".")[0], sel), bytes([sel]) + body)
+    finally:
+        shutil.rmtree(game)
+
+
 if __name__ == "__main__":
-    # "sound" alone remakes only the sound seeds (from the sound fixtures).
+    # "sound" alone remakes only the sound seeds (from the sound fixtures);
+    # "savefile ENGINE" only the save-file seeds.
     if sys.argv[1:] == ["sound"]:
         sound_seeds()
     elif sys.argv[1:] == ["pluto"]:
         pluto_seeds()
+    elif sys.argv[1:2] == ["savefile"]:
+        savefile_seeds(sys.argv[2])
     else:
         main()
         text_seeds()

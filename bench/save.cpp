@@ -1,0 +1,125 @@
+// Saving a slot of a large state (5,000 variables, 200 layers each with a
+// lyc and a lyprop record, a page of 10 lines of text) against copying a
+// file of the slot's size through the same temp-file-and-rename write, in
+// the same run: the cost of gathering and serializing the state over the
+// cost of the write itself. Target: at most 3 times the copy. Both wait
+// for the disk to sync the file; the processor times are printed too.
+#include "app/DynamicVariables.h"
+#include "engine/Orvanta.h"
+#include "file/SaveFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace orvanta;
+
+namespace {
+
+std::string Script() {
+  std::string s;
+  for (int i = 0; i < 5000; ++i)
+    s += "[var name=v" + std::to_string(i) + " data=\"value of " + std::to_string(i) + "\"]\n";
+  for (int i = 0; i < 200; ++i) {
+    std::string id = "p" + std::to_string(i);
+    s += "[lyc id=" + id + " width=8 height=8 color=ff0000][lyprop id=" + id + " left=" +
+         std::to_string(i) + " top=3]\n";
+  }
+  for (int line = 0; line < 10; ++line) s += "あいうえおかきくけこさしすせそ[r]\n";
+  return s + "[stop]\n";
+}
+
+// A game folder that is also the save folder, current while it lives.
+class CBenchGame {
+public:
+  CBenchGame() : m_previous(std::filesystem::current_path()) {
+    char pattern[] = "/tmp/orvanta-bench-XXXXXX";
+    m_dir = mkdtemp(pattern);
+    std::ofstream(m_dir / "main.iet", std::ios::binary) << Script();
+    std::filesystem::current_path(m_dir);
+    CDynamicVariables& store = CDynamicVariables::Instance();
+    store.Set("ini.Boot", std::string("main.iet"));
+    store.Set("ini.Charset", std::string("utf-8"));
+    store.Set("ini.DebugMode", 0);
+    store.Set("SaveDataPath", m_dir.string());
+  }
+  ~CBenchGame() {
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_dir);
+  }
+  std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+private:
+  std::filesystem::path m_previous, m_dir;
+};
+
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_SaveSlot(benchmark::State& state) {
+  CBenchGame game;
+  COrvanta engine;
+  if (engine.Initialize()) {
+    state.SkipWithError("main.iet cannot be loaded");
+    return;
+  }
+  for (uint32_t t = 1; t < 200 && engine.Variables().Find("v4999") == nullptr; t += 16)
+    engine.Update(t);
+  if (engine.Variables().Find("v4999") == nullptr) {
+    state.SkipWithError("the script did not set its variables");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> slot{}, copy{};
+  double slotCpu = 0, copyCpu = 0; // seconds of this process's processor time
+  std::string error;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    double c0 = CpuSeconds();
+    auto t0 = Clock::now();
+    engine.SaveData().SaveSlot("bench.dat", true);
+    auto t1 = Clock::now();
+    double c1 = CpuSeconds();
+    // The copy reads the slot (outside the timing) and writes it again.
+    std::string file = ReadAll(game.Path("bench.dat"));
+    bytes = file.size();
+    double c2 = CpuSeconds();
+    auto t2 = Clock::now();
+    if (WriteSaveFile(game.Path("copy.dat"), 'S', file.data() + kSaveFileHeader,
+                      file.size() - kSaveFileHeader, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto t3 = Clock::now();
+    copyCpu += CpuSeconds() - c2;
+    slotCpu += c1 - c0;
+    slot += t1 - t0;
+    copy += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["slot_bytes"] = static_cast<double>(bytes);
+  state.counters["slot_ms"] = slot.count() * 1000 / n;
+  state.counters["copy_ms"] = copy.count() * 1000 / n;
+  state.counters["ratio"] = slot.count() / copy.count();
+  // Without the time spent waiting for the disk to sync.
+  state.counters["slot_cpu_ms"] = slotCpu * 1000 / n;
+  state.counters["copy_cpu_ms"] = copyCpu * 1000 / n;
+  state.counters["cpu_ratio"] = slotCpu / copyCpu;
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveSlot)->Unit(benchmark::kMillisecond)->Iterations(50);
