@@ -61,7 +61,8 @@ bool CSaveData::ParseSlot(const uint8_t* data, std::size_t n, CSlot& s, ScriptCh
   for (uint32_t i = 0; i < 10; ++i) in.ReadObject(SLOT_FIRST + i, s.slots[i]);
   in.ReadObject(SLOT_DIRCHG, s.slots[CEventTags::SLOT_DIRCHG]);
   const FIELD lua[] = {LUA_ENTER_FRAME, LUA_CLICK_WAIT, LUA_CLICK_WAIT_OUT, LUA_SAVE, LUA_LOAD};
-  for (int i = 0; i < 5; ++i) in.ReadText(lua[i], s.lua[i]);
+  for (int i = 0; i < 5; ++i)
+    if (!in.ReadText(lua[i], s.lua[i])) s.luaPresent |= uint8_t(1 << i);
   in.ReadContainer(MESSAGE_RECORDS, s.messageRecords);
   in.ReadContainer(FONT_STACKS, s.fontStacks);
   in.ReadContainer(SETTINGS, s.settings);
@@ -132,7 +133,10 @@ void CSaveData::ApplySlot(CSlot& s, const std::string& name) {
   text.glyphs = std::move(s.glyphs);
   events.push = std::move(s.push);
   for (int i = 0; i < CEventTags::SLOT_COUNT; ++i) events.slots[i] = std::move(s.slots[i]);
-  for (int i = 0; i < 5; ++i) m_lua[i] = std::move(s.lua[i]);
+  // The Lua state itself stays as it is; only the handler names come back.
+  auto names = LuaNames(e);
+  for (int i = 0; i < 5; ++i)
+    if (s.luaPresent & (1 << i)) *names[i] = std::move(s.lua[i]);
   // The font stacks go in before any layer is chosen, so that choosing
   // one does not give it the default font state instead.
   for (auto& [layer, tags] : s.messageRecords) text.records[layer].tags = std::move(tags);
@@ -152,8 +156,8 @@ void CSaveData::ApplySlot(CSlot& s, const std::string& name) {
   // 3, 4. The slot's variables, then the global files over them.
   e.m_variables = std::move(s.variables);
   e.m_variables->SetCharset(e.m_charset);
-  Read("saveg.dat");
-  Read("system.dat");
+  ReadFile("saveg.dat");
+  ReadFile("system.dat");
   e.SetEngineVariables();
 
   // 5. The backlog.

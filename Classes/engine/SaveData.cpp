@@ -55,8 +55,14 @@ void CSaveData::SaveGlobal(bool force) {
   WriteFile("system.dat", 'X', system);
 }
 
-// Lua's onSave handler is called here once Lua exists.
+std::array<std::string*, 5> CSaveData::LuaNames(COrvanta& engine) {
+  CLua::SHandlers& h = engine.Lua().handlers;
+  return {&h.onEnterFrame, &h.onClickWait, &h.onClickWaitOut, &h.onSave, &h.onLoad};
+}
+
 bool CSaveData::WriteFile(const std::string& name, char type, CSerializer& stream) {
+  CLua& lua = m_engine.Lua();
+  lua.CallFileHook(lua.handlers.onSave, "onSave", name);
   CBinaryStream::CMemoryInfo bytes = stream.Finish();
   std::string path = PathOf(name), error;
   if (path.empty()) return true;
@@ -65,9 +71,13 @@ bool CSaveData::WriteFile(const std::string& name, char type, CSerializer& strea
   return true;
 }
 
-bool CSaveData::ReadFile(const std::string& name) { return Read(name) != READ_OK; }
+bool CSaveData::ReadFile(const std::string& name) {
+  if (Read(name) != READ_OK) return true;
+  CLua& lua = m_engine.Lua();
+  lua.CallFileHook(lua.handlers.onLoad, "onLoad", name);
+  return false;
+}
 
-// Lua's onLoad handler is called after a successful read once Lua exists.
 CSaveData::READ CSaveData::Read(const std::string& name) {
   std::string path = PathOf(name);
   char type = 0;
@@ -144,7 +154,12 @@ void CSaveData::TagSave(CScriptBlock& b, bool) {
 void CSaveData::TagLoad(CScriptBlock& b, bool) {
   SaveGlobal(true);
   CScriptBlock tag = b;
-  READ result = Read(Param(tag, "file"));
+  const std::string file = Param(tag, "file");
+  READ result = Read(file);
+  if (result == READ_OK) {
+    CLua& lua = m_engine.Lua();
+    lua.CallFileHook(lua.handlers.onLoad, "onLoad", file);
+  }
   if (result == READ_DAMAGED) {
     m_engine.Log(1, tag.ToDiagnostic(m_engine.CurrentFile(), m_engine.Text(kDamaged)));
   } else if (result == READ_OK && Has(tag, "type")) {

@@ -25,6 +25,7 @@
 #include "text/TweenInfoSerializer.h"
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -84,6 +85,7 @@ public:
     std::map<int32_t, CScriptBlock> push;
     CScriptBlock slots[11]; // 40 to 49, then 33
     std::string lua[5];     // 34, 38, 50, 69, 70
+    uint8_t luaPresent = 0; // bit i: lua[i] was in the slot
     std::map<std::string, std::vector<CScriptBlock>> messageRecords;
     std::map<std::string, CMessageTags::FontStack> fontStacks;
     BlockMap settings, pendingSettings;
@@ -163,11 +165,13 @@ private:
   void RepairPositions();
   void Replay(const CScriptBlock& b);
 
+  // The Lua handler names of fields 34, 38, 50, 69 and 70, in that order.
+  static std::array<std::string*, 5> LuaNames(COrvanta& engine);
+
   COrvanta& m_engine;
   CTweenInfoSerializer m_tweenInfo;
   int32_t m_autosave = 0;
   bool m_applying = false; // a slot is being applied
-  std::string m_lua[5]; // Lua handler names kept for slots: 34, 38, 50, 69, 70
 };
 
 } // namespace orvanta

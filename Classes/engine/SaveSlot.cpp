@@ -69,7 +69,8 @@ void CSaveData::WriteSlot(CSerializer& out, bool withBacklog) const {
   for (uint32_t i = 0; i < 10; ++i) out.WriteObject(SLOT_FIRST + i, events.slots[i]);
   out.WriteObject(SLOT_DIRCHG, events.slots[CEventTags::SLOT_DIRCHG]);
   const FIELD lua[] = {LUA_ENTER_FRAME, LUA_CLICK_WAIT, LUA_CLICK_WAIT_OUT, LUA_SAVE, LUA_LOAD};
-  for (int i = 0; i < 5; ++i) out.WriteText(lua[i], m_lua[i]);
+  auto names = LuaNames(m_engine);
+  for (int i = 0; i < 5; ++i) out.WriteText(lua[i], *names[i]);
 
   // The message family keeps one record per layer; the slot splits it.
   std::map<std::string, std::vector<CScriptBlock>> tags;
