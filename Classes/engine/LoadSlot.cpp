@@ -198,6 +198,9 @@ void CSaveData::ApplySlot(CSlot& s, const std::string& name) {
     // A replayed tag may add to the records (an overflow): replay a copy.
     const std::vector<CScriptBlock> tags = record.tags;
     for (const CScriptBlock& tag : tags) Replay(tag);
+    // The page was on the screen when it was saved: its text counts as
+    // shown, so the next wait does not bring it in again.
+    messages.Current().Appear(messages.EmptyList(), true);
     messages.Current().FinishAppear();
   }
   messages.Select(current, 0);

@@ -1,7 +1,10 @@
 """The demo game runs headless: its message window shows text with ruby
 and the click-wait glyph after the text, clicks turn the pages, and a
-click on a link ends the game through the link's label."""
+click on a link ends the game through the link's label; saving at the
+menu and loading back shows the menu again as it was. The demo runs from
+a copy, so that its save files stay out of the source tree."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -11,7 +14,9 @@ from pngread import read_png
 
 engine = os.path.abspath(sys.argv[1])
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-demo = os.path.join(root, "examples", "demo")
+copy = tempfile.TemporaryDirectory(prefix="orvanta-demo-")
+demo = os.path.join(copy.name, "demo")
+shutil.copytree(os.path.join(root, "examples", "demo"), demo, ignore=shutil.ignore_patterns("save"))
 check = Checker()
 
 # Clicks: the first page (frame 60), the second (120), then the link
@@ -52,4 +57,34 @@ env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISP
 p = subprocess.run([os.path.join(root, "tools", "run-demo.sh"), engine, demo], capture_output=True,
                    timeout=120, env=env)
 check.equal("run-demo.sh", (p.returncode, "ようこそ" in p.stdout.decode()), (0, True))
+check.equal("autosave when the window closes", os.path.exists(os.path.join(demo, "save", "autosave.dat")),
+            True)
+
+# Save at the menu (frame 200), start again (260: "もう一度見る", then its
+# two pages at 330 and 390), load at the new menu (460): the menu is back
+# as it was at the save, and its link still ends the game (530). The
+# pointer leaves the links before the screenshots, which it would light.
+EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse down left\n"
+          "121 mouse up left\n180 mouse move 300 515\n200 mouse down left\n201 mouse up left\n"
+          "210 mouse move 400 300\n240 mouse move 80 482\n260 mouse down left\n261 mouse up left\n300 mouse move 400 300\n"
+          "330 mouse down left\n331 mouse up left\n390 mouse down left\n391 mouse up left\n"
+          "440 mouse move 450 515\n460 mouse down left\n461 mouse up left\n470 mouse move 400 300\n"
+          "510 mouse move 80 515\n"
+          "530 mouse down left\n531 mouse up left\n")
+with tempfile.TemporaryDirectory() as out:
+    events = os.path.join(out, "input.txt")
+    with open(events, "w") as f:
+        f.write(EVENTS)
+    shots = {n: os.path.join(out, f"{n}.png") for n in (230, 350, 500)}
+    args = [a for n, path in shots.items() for a in ("--screenshot", f"{n}:{path}")]
+    status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "750",
+                                 "--input", events, *args)
+    at_save, fresh, loaded = (read_png(shots[n])[2] for n in (230, 350, 500))
+said = [line.split(": debugprint ", 1)[1] for line in stdout.decode().splitlines() if ": debugprint " in line]
+check.equal("status after save and load", status, 0)
+check.equal("the saved place is reached twice, then the end",
+            [s for s in said if s.startswith("セーブ") or s == "おしまい。"],
+            ["セーブした所です。読んだページ: 1", "セーブした所です。読んだページ: 1", "おしまい。"])
+check.equal("the screen after the load is the one saved", loaded == at_save, True)
+check.equal("and differs from the fresh start", fresh == at_save, False)
 check.done()
