@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +24,18 @@ namespace {
 
 std::string Script() {
   std::string s;
-  for (int i = 0; i < 5000; ++i)
-    s += "[var name=v" + std::to_string(i) + " data=\"value of " + std::to_string(i) + "\"]\n";
-  for (int i = 0; i < 200; ++i) {
-    std::string id = "p" + std::to_string(i);
-    s += "[lyc id=" + id + " width=8 height=8 color=ff0000][lyprop id=" + id + " left=" +
-         std::to_string(i) + " top=3]\n";
+  char line[128];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(line, sizeof line, "[var name=v%d data=\"value of %d\"]\n", i, i);
+    s += line;
   }
-  for (int line = 0; line < 10; ++line) s += "あいうえおかきくけこさしすせそ[r]\n";
+  for (int i = 0; i < 200; ++i) {
+    std::snprintf(line, sizeof line,
+                  "[lyc id=p%d width=8 height=8 color=ff0000][lyprop id=p%d left=%d top=3]\n", i,
+                  i, i);
+    s += line;
+  }
+  for (int n = 0; n < 10; ++n) s += "あいうえおかきくけこさしすせそ[r]\n";
   return s + "[stop]\n";
 }
 
