@@ -155,4 +155,23 @@ void CBinaryStream::Clear() {
   m_size = m_pos = m_lastUsed = m_lastFree = 0;
 }
 
+// The last block's size is its capacity while it is being written into.
+void CBinaryStream::Reuse() {
+  if (m_blocks.empty() || !m_blocks.back().m_owns) return Clear();
+  if (m_blocks.size() > 1) {
+    CMemoryInfo last = std::move(m_blocks.back());
+    m_blocks.clear();
+    m_blocks.push_back(std::move(last));
+  }
+  m_size = m_pos = m_lastUsed = 0;
+  m_lastFree = m_blocks.back().m_size;
+}
+
+void CBinaryStream::AppendCopy(const CBinaryStream& other) {
+  for (std::size_t i = 0; i < other.m_blocks.size(); ++i) {
+    const CMemoryInfo& b = other.m_blocks[i];
+    Write(b.m_data, i + 1 == other.m_blocks.size() ? other.m_lastUsed : b.m_size);
+  }
+}
+
 } // namespace orvanta

@@ -69,6 +69,11 @@ public:
   // and leaves the position where it was.
   bool Seek(size_t pos);
   void Clear();
+  // Empties the stream but keeps its last block (when owned) for the
+  // next writes, so a stream used again and again stops allocating.
+  void Reuse();
+  // Appends a copy of every byte of other.
+  void AppendCopy(const CBinaryStream& other);
 
 private:
   std::vector<CMemoryInfo> m_blocks; // all but the last hold exactly their used bytes

@@ -35,19 +35,30 @@ void CSerializer::Reset() {
   m_fault = false;
 }
 
-// Prepends the field table, ids ascending so that equal data gives equal
-// bytes; positions move by the table's size.
-static void PrependTable(CBinaryStream& stream,
-                         const std::unordered_map<uint32_t, uint32_t>& fields) {
+void CSerializer::Recycle() {
+  m_stream.Reuse();
+  m_fields.clear();
+  m_body = 0;
+  m_fault = false;
+}
+
+// Writes the field table into out, ids ascending so that equal data gives
+// equal bytes; positions move by the table's size.
+static void WriteTable(CBinaryStream& out, const std::unordered_map<uint32_t, uint32_t>& fields) {
   std::vector<std::pair<uint32_t, uint32_t>> table(fields.begin(), fields.end());
   std::sort(table.begin(), table.end());
   uint32_t shift = uint32_t(4 + 8 * table.size());
-  CBinaryStream head;
-  PutU32(head, uint32_t(table.size()));
+  PutU32(out, uint32_t(table.size()));
   for (auto& [id, pos] : table) {
-    PutU32(head, id);
-    PutU32(head, pos + shift);
+    PutU32(out, id);
+    PutU32(out, pos + shift);
   }
+}
+
+static void PrependTable(CBinaryStream& stream,
+                         const std::unordered_map<uint32_t, uint32_t>& fields) {
+  CBinaryStream head;
+  WriteTable(head, fields);
   stream.Prepend(head);
 }
 
@@ -122,16 +133,19 @@ void CSerializer::Put(std::string_view v) {
 
 CSerializer& CSerializer::BeginChild() {
   if (!m_child) m_child = std::make_unique<CSerializer>(m_tagged);
-  m_child->Reset();
+  m_child->Recycle();
   return *m_child;
 }
 
+// The child's bytes are copied rather than moved, so that the child keeps
+// its block for the next object and nested writes do not allocate.
 void CSerializer::EndChild() {
   CSerializer& c = *m_child;
-  if (c.m_tagged) PrependTable(c.m_stream, c.m_fields);
-  PutU32(m_stream, uint32_t(c.m_stream.Size()));
-  m_stream.Append(c.m_stream);
-  c.Reset();
+  const size_t table = c.m_tagged ? 4 + 8 * c.m_fields.size() : 0;
+  PutU32(m_stream, uint32_t(table + c.m_stream.Size()));
+  if (c.m_tagged) WriteTable(m_stream, c.m_fields);
+  m_stream.AppendCopy(c.m_stream);
+  c.Recycle();
 }
 
 void CSerializer::Put(const ISerializable& v) {

@@ -218,6 +218,8 @@ private:
     for (const auto& e : v) Put(e);
   }
   void PutPtr(const ISerializable* v);
+  // Reset, keeping the stream's block for the next writes.
+  void Recycle();
   // Resets the child for a nested stream / appends its finished bytes.
   CSerializer& BeginChild();
   void EndChild();

@@ -1,10 +1,13 @@
 // The engine's variable store.
 #include "script/OrvantaVariables.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -76,13 +79,24 @@ void COrvantaVariables::CopyAllAsText(std::map<std::string, std::string>& out) c
 }
 
 using TextMap = std::map<std::string, std::string>;
+// A text map's bytes, built without copying the names: entries in name order.
+using TextEntries = std::vector<std::pair<std::string_view, std::string>>;
+
+template <class Keep>
+static void WriteTextMap(CSerializer& out, uint32_t id, const CVariables::Map& vars, Keep keep) {
+  std::vector<const CVariables::Map::value_type*> kept;
+  for (const auto& entry : vars)
+    if (keep(entry.first)) kept.push_back(&entry);
+  std::sort(kept.begin(), kept.end(), [](auto a, auto b) { return a->first < b->first; });
+  TextEntries entries;
+  entries.reserve(kept.size());
+  for (const auto* entry : kept) entries.emplace_back(entry->first, entry->second.GetString());
+  out.WriteContainer(id, entries);
+}
 
 void COrvantaVariables::SavePrefixed(CSerializer& out, const std::string& prefix,
                                      uint32_t id) const {
-  TextMap map;
-  for (const auto& [name, value] : m_vars)
-    if (name.starts_with(prefix)) map.emplace(name, value.GetString());
-  out.WriteContainer(id, map);
+  WriteTextMap(out, id, m_vars, [&](const std::string& name) { return name.starts_with(prefix); });
 }
 
 void COrvantaVariables::LoadPrefixed(CSerializer& in, uint32_t id) {
@@ -100,10 +114,7 @@ void COrvantaVariables::Save(CSerializer& out) const {
   for (unsigned c = 0; c < 256; ++c)
     if (IsQuote(static_cast<unsigned char>(c))) quotes.insert(static_cast<uint8_t>(c));
   out.WriteContainer(1, quotes);
-  TextMap map;
-  for (const auto& [name, value] : m_vars)
-    if (IsSlotName(name)) map.emplace(name, value.GetString());
-  out.WriteContainer(2, map);
+  WriteTextMap(out, 2, m_vars, IsSlotName);
   out.WriteContainer(3, m_scopes);
 }
 
