@@ -2,7 +2,7 @@
 // (var, if/else, loop, call/return) from start to exit, headless. The
 // reference is the same expression work done directly on a variable
 // store, without blocks, dispatch or control transfer.
-#include "app/DynamicVariables.h"
+#include "BenchGame.h"
 #include "engine/Orvanta.h"
 
 #include <benchmark/benchmark.h>
@@ -37,28 +37,6 @@ const char kScript[] =
     "[var name=o data=\"$o + 1\"]\n"
     "[return]\n";
 
-// A game folder holding the script, current while it lives.
-class CBenchGame {
-public:
-  CBenchGame() : m_previous(std::filesystem::current_path()) {
-    char pattern[] = "/tmp/orvanta-bench-XXXXXX";
-    m_dir = mkdtemp(pattern);
-    std::ofstream(m_dir / "main.iet", std::ios::binary) << kScript;
-    std::filesystem::current_path(m_dir);
-    CDynamicVariables& store = CDynamicVariables::Instance();
-    store.Set("ini.Boot", std::string("main.iet"));
-    store.Set("ini.Charset", std::string("utf-8"));
-    store.Set("ini.DebugMode", 0);
-  }
-  ~CBenchGame() {
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_dir);
-  }
-
-private:
-  std::filesystem::path m_previous, m_dir;
-};
-
 void Reference() {
   COrvantaVariables vars;
   vars.AddQuote('\'');
@@ -75,7 +53,7 @@ void Reference() {
 }
 
 void BM_Interpreter(benchmark::State& state) {
-  CBenchGame game;
+  CBenchGame game(kScript);
   auto start = std::chrono::steady_clock::now();
   Reference();
   std::chrono::duration<double> reference = std::chrono::steady_clock::now() - start;

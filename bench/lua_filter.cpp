@@ -2,7 +2,7 @@
 // var tags through ExecuteBlock with no filter, and with a filter table
 // holding functions for other tags only, in the same run. Target: at most
 // 1.5 times the time without a filter.
-#include "app/DynamicVariables.h"
+#include "BenchGame.h"
 #include "engine/Orvanta.h"
 
 #include <benchmark/benchmark.h>
@@ -20,28 +20,6 @@ namespace {
 
 constexpr int kTags = 200000;
 
-// A game folder, current while it lives.
-class CBenchGame {
-public:
-  CBenchGame() : m_previous(std::filesystem::current_path()) {
-    char pattern[] = "/tmp/orvanta-bench-XXXXXX";
-    m_dir = mkdtemp(pattern);
-    std::ofstream(m_dir / "main.iet", std::ios::binary) << "[stop]\n";
-    std::filesystem::current_path(m_dir);
-    CDynamicVariables& store = CDynamicVariables::Instance();
-    store.Set("ini.Boot", std::string("main.iet"));
-    store.Set("ini.Charset", std::string("utf-8"));
-    store.Set("ini.DebugMode", 0);
-  }
-  ~CBenchGame() {
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_dir);
-  }
-
-private:
-  std::filesystem::path m_previous, m_dir;
-};
-
 // Seconds for kTags tags.
 double Time(COrvanta& engine) {
   CScriptBlock b("var", {{"name", "x"}, {"data", "1"}}, 7);
@@ -51,7 +29,7 @@ double Time(COrvanta& engine) {
 }
 
 void BM_LuaFilterMiss(benchmark::State& state) {
-  CBenchGame game;
+  CBenchGame game("[stop]\n");
   COrvanta engine;
   if (engine.Initialize()) return state.SkipWithError("main.iet cannot be loaded");
   if (engine.Lua().RunChunk("F = {print = function() return true end, jump = function() end}"

@@ -1,10 +1,11 @@
 // Saving a slot of a large state (5,000 variables, 200 layers each with a
-// lyc and a lyprop record, a page of 10 lines of text) against copying a
+// lyc and a lyprop record, 100 backlog pages of 10 lines and a page of 10
+// lines on the screen) against copying a
 // file of the slot's size through the same temp-file-and-rename write, in
 // the same run: the cost of gathering and serializing the state over the
 // cost of the write itself. Target: at most 3 times the copy. Both wait
 // for the disk to sync the file; the processor times are printed too.
-#include "app/DynamicVariables.h"
+#include "BenchGame.h"
 #include "engine/Orvanta.h"
 #include "file/SaveFile.h"
 
@@ -35,33 +36,15 @@ std::string Script() {
                   i, i);
     s += line;
   }
-  for (int n = 0; n < 10; ++n) s += "あいうえおかきくけこさしすせそ[r]\n";
-  return s + "[stop]\n";
+  const std::string page = [] {
+    std::string p;
+    for (int n = 0; n < 10; ++n) p += "あいうえおかきくけこさしすせそ[rt]\n";
+    return p;
+  }();
+  s += "[writebacklog mode=1]\n";
+  for (int n = 0; n < 100; ++n) s += page + "[rp]\n";
+  return s + page + "[stop]\n";
 }
-
-// A game folder that is also the save folder, current while it lives.
-class CBenchGame {
-public:
-  CBenchGame() : m_previous(std::filesystem::current_path()) {
-    char pattern[] = "/tmp/orvanta-bench-XXXXXX";
-    m_dir = mkdtemp(pattern);
-    std::ofstream(m_dir / "main.iet", std::ios::binary) << Script();
-    std::filesystem::current_path(m_dir);
-    CDynamicVariables& store = CDynamicVariables::Instance();
-    store.Set("ini.Boot", std::string("main.iet"));
-    store.Set("ini.Charset", std::string("utf-8"));
-    store.Set("ini.DebugMode", 0);
-    store.Set("SaveDataPath", m_dir.string());
-  }
-  ~CBenchGame() {
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_dir);
-  }
-  std::string Path(const char* name) const { return (m_dir / name).string(); }
-
-private:
-  std::filesystem::path m_previous, m_dir;
-};
 
 double CpuSeconds() {
   timespec t;
@@ -75,16 +58,16 @@ std::string ReadAll(const std::string& path) {
 }
 
 void BM_SaveSlot(benchmark::State& state) {
-  CBenchGame game;
+  CBenchGame game(Script(), true);
   COrvanta engine;
   if (engine.Initialize()) {
     state.SkipWithError("main.iet cannot be loaded");
     return;
   }
-  for (uint32_t t = 1; t < 200 && engine.Variables().Find("v4999") == nullptr; t += 16)
-    engine.Update(t);
-  if (engine.Variables().Find("v4999") == nullptr) {
-    state.SkipWithError("the script did not set its variables");
+  const CBackLog& backlog = engine.Backlog().BackLog();
+  for (uint32_t t = 1; t < 2000 && backlog.PageCount() < 100; t += 16) engine.Update(t);
+  if (engine.Variables().Find("v4999") == nullptr || backlog.PageCount() < 100) {
+    state.SkipWithError("the script did not set its variables and pages");
     return;
   }
   using Clock = std::chrono::steady_clock;
@@ -116,6 +99,7 @@ void BM_SaveSlot(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["slot_bytes"] = static_cast<double>(bytes);
+  state.counters["pages"] = static_cast<double>(backlog.PageCount());
   state.counters["slot_ms"] = slot.count() * 1000 / n;
   state.counters["copy_ms"] = copy.count() * 1000 / n;
   state.counters["ratio"] = slot.count() / copy.count();
