@@ -62,24 +62,25 @@ check.equal("autosave when the window closes", os.path.exists(os.path.join(demo,
 
 # Save at the menu (frame 200), start again (260: "もう一度見る", then its
 # two pages at 330 and 390), load at the new menu (460): the menu is back
-# as it was at the save, and its link still ends the game (530). The
-# pointer leaves the links before the screenshots, which it would light.
+# as it was at the save, and its link still ends the game (560). The
+# pointer leaves the links well before the screenshots (a highlight fades
+# out over up to a second).
 EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse down left\n"
           "121 mouse up left\n180 mouse move 300 515\n200 mouse down left\n201 mouse up left\n"
           "210 mouse move 400 300\n240 mouse move 80 482\n260 mouse down left\n261 mouse up left\n300 mouse move 400 300\n"
           "330 mouse down left\n331 mouse up left\n390 mouse down left\n391 mouse up left\n"
           "440 mouse move 450 515\n460 mouse down left\n461 mouse up left\n470 mouse move 400 300\n"
-          "510 mouse move 80 515\n"
-          "530 mouse down left\n531 mouse up left\n")
+          "540 mouse move 80 515\n"
+          "560 mouse down left\n561 mouse up left\n")
 with tempfile.TemporaryDirectory() as out:
     events = os.path.join(out, "input.txt")
     with open(events, "w") as f:
         f.write(EVENTS)
-    shots = {n: os.path.join(out, f"{n}.png") for n in (230, 350, 500)}
+    shots = {n: os.path.join(out, f"{n}.png") for n in (230, 350, 530)}
     args = [a for n, path in shots.items() for a in ("--screenshot", f"{n}:{path}")]
-    status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "750",
+    status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "800",
                                  "--input", events, *args)
-    at_save, fresh, loaded = (read_png(shots[n])[2] for n in (230, 350, 500))
+    at_save, fresh, loaded = (read_png(shots[n])[2] for n in (230, 350, 530))
 said = [line.split(": debugprint ", 1)[1] for line in stdout.decode().splitlines() if ": debugprint " in line]
 check.equal("status after save and load", status, 0)
 check.equal("the saved place is reached twice, then the end",
