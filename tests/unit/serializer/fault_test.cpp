@@ -1,3 +1,4 @@
+#include "TestObjects.h"
 #include "file/Serializer.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,15 @@
 #include <vector>
 
 using namespace orvanta;
+using serializer_test::Leaf;
+using serializer_test::U32;
 
 namespace {
-
-std::string U32(uint32_t v) {
-  return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
 
 std::string Bytes(CSerializer& s) {
   auto b = s.Finish();
   return std::string(reinterpret_cast<const char*>(b.Data()), b.Size());
 }
-
-struct Leaf : ISerializable {
-  int32_t a = 0;
-  std::string t;
-  void Save(CSerializer& out) const override {
-    out.WriteInt(1, a);
-    out.WriteText(2, t);
-  }
-  void Load(CSerializer& in) override {
-    in.ReadInt(1, a);
-    in.ReadText(2, t);
-  }
-};
 
 struct Node : ISerializable {
   uint8_t flag = 0;
