@@ -436,13 +436,15 @@ def savefile_seeds(engine):
     a small game), each body after a selector byte: 0 global file, 1
     system file, 2 slot (Shift_JIS), 131 slot (UTF-8). The game leaves a
     call on the stack, layers, fonts, text animations, variables and
-    backlog pages in its slots. Run alone with the arguments "savefile"
-    and the engine's path."""
+    backlog pages (with their font stacks and animation lists) in its
+    slots. Run alone with the arguments "savefile" and the engine's path."""
     folder = os.path.join(CORPUS, "savefile")
     shutil.rmtree(folder, ignore_errors=True)
     script = (
-        "[fontdefault face=ipag.ttf]\n"
+        "[fontdefault face=ipag.ttf][writebacklog mode=1]\n"
         "[scetween mode=add type=in param=alpha diff=-255 time=300]\n"
+        "[scetween mode=add type=backlog_up_in param=top diff=20 time=200]\n"
+        "一枚目[rt]の[font size=30]ページ[/font][rp]二枚目[rp]\n"
         "[scetween mode=add type=out param=left diff=10 time=100 delay=5 ease=2]\n"
         "[lyc id=p width=8 height=8 color=ff0000][lyprop id=p left=3 alpha=200]\n"
         "[chgmsg id=m layered=1][font size=20 color=ffff00]あい[rt]う[/font]え[/chgmsg]\n"
