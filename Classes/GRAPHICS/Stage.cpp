@@ -41,6 +41,7 @@ CStage::CStage(IRenderWindow* window) : m_window(window), m_renderer(std::make_s
   m_surfaces = std::make_shared<CSurfaceManager>(m_surfaceFactory, m_loaders.get(),
                                                  store.GetInt("ini.SurfaceCacheSize"));
   m_root = std::make_shared<COrvantaLayer>();
+  m_transition = std::make_unique<CTransition>(*m_layerFactory, *m_surfaceFactory, m_width, m_height);
 
   m_sideCut = store.GetBool("ini.SideCut");
   m_sideBarSurface = m_surfaceFactory->Create();
@@ -150,13 +151,14 @@ void CStage::Render() {
     m_renderer->Clear();
   }
   m_root->Draw(m_stageMatrix, 255);
+  m_transition->Draw(*m_renderer, *m_root, m_stageMatrix);
   for (auto& [name, object] : m_detached) object->Draw(m_stageMatrix, 255);
   for (LayerPtr& bar : m_sideBars) bar->Draw(m_windowMatrix, 255);
   m_renderer->RenderEnd();
 }
 
 void CStage::Update() {
-  if (m_transition != 0) return;
+  if (m_transition->GetState() != CTransition::NONE) return;
   m_root->Update(m_stageMatrix, 255);
   // A pass may run script handlers that detach objects: walk a copy.
   std::vector<DisplayObjectPtr> detached;
@@ -170,8 +172,7 @@ void CStage::SetDetached(const std::string& name, DisplayObjectPtr object) {
 }
 
 void CStage::Flip() {
-  m_transition = 0;
-  m_capturePending = 1;
+  m_transition->End();
   m_root->Flip();
 }
 

@@ -10,6 +10,7 @@
 #include "GRAPHICS/GraphicRenderer.h"
 #include "GRAPHICS/OrvantaLayer.h"
 #include "GRAPHICS/Surface.h"
+#include "GRAPHICS/Transition.h"
 
 namespace orvanta {
 
@@ -25,8 +26,8 @@ public:
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
 
-  // One frame: clear when due, the root layer's front pages, the detached
-  // objects, the side bars.
+  // One frame: clear when due, the root layer's front pages, a running
+  // transition, the detached objects, the side bars.
   void Render();
   // The update pass of the layer tree and of the detached objects; none
   // while a transition runs.
@@ -70,7 +71,9 @@ public:
   float GetScale() const { return m_scale; }
   float GetOffsetX() const { return m_offsetX; }
   float GetOffsetY() const { return m_offsetY; }
-  int GetTransitionState() const { return m_transition; }
+  // Transitions (Transition.h): 0 none, 1 cross-fade, 2 rule.
+  CTransition& Transition() { return *m_transition; }
+  int GetTransitionState() const { return m_transition->GetState(); }
   const LayerPtr& SideBar(int i) const { return m_sideBars[i]; }
 
 private:
@@ -82,8 +85,6 @@ private:
   std::unique_ptr<CGraphicLoaders> m_loaders;
   std::shared_ptr<CSurfaceManager> m_surfaces;
   std::shared_ptr<COrvantaLayer> m_root;
-  int m_transition = 0;       // 0 none, 1 cross-fade, 2 rule
-  uint8_t m_capturePending = 1;
   float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
   IRenderWindow* m_window;
   bool m_software = false;
@@ -98,6 +99,7 @@ private:
   int m_clearCount = 2;
   CLayerRecords m_records;
   std::map<std::string, DisplayObjectPtr> m_detached;
+  std::unique_ptr<CTransition> m_transition;
 };
 
 } // namespace orvanta

@@ -80,10 +80,19 @@ void CControlTags::TagMacroDel(CScriptBlock& b, bool) {
     }
 }
 
-// Without a boot script to return to there is nothing left to run.
+// Without a boot script to return to there is nothing left to run. The
+// old screen fades out over a second; the boot script starts from its
+// first block when the fade ends or is clicked away.
 void CControlTags::TagReset(CScriptBlock&, bool) {
   if (m_reset) m_reset();
-  if (m_core.Initialize()) m_core.SetState(IEngineCore::STATUS_EXITING);
+  if (m_core.Initialize()) {
+    m_core.SetState(IEngineCore::STATUS_EXITING);
+    return;
+  }
+  CScriptBlock fade("trans", 0);
+  fade.parameters["type"] = "1";
+  fade.parameters["time"] = "1000";
+  m_core.ExecuteBlock(fade, true);
 }
 
 void CControlTags::JumpTarget(const CScriptBlock& b) {

@@ -18,7 +18,8 @@ const char kNoMask[] = "%s(%d): [%s mask=\"%s\"] 指定されたファイルは�
 const char kNoLayer[] = "%s(%d): [%s id=\"%s\"] 指定されたレイヤーが見つかりません。";
 } // namespace
 
-CLayerTags::CLayerTags(IEngineCore& core, CMessageTags& messages) : m_core(core), m_messages(messages) {
+CLayerTags::CLayerTags(IEngineCore& core, CMessageTags& messages, CTransitionWait wait)
+    : m_core(core), m_messages(messages), m_wait(std::move(wait)) {
   core.RegisterTag("lyc", this, &CLayerTags::TagLyc);
   core.RegisterTag("lyprop", this, &CLayerTags::TagLyprop);
   core.RegisterTag("lydel", this, &CLayerTags::TagLydel);
@@ -131,16 +132,6 @@ void CLayerTags::TagLydrag(CScriptBlock& b, bool) {
 }
 
 void CLayerTags::TagFlip(CScriptBlock&, bool) { m_core.Stage().Flip(); }
-
-// Every transition type shows the new picture at once for now, and the
-// interpreter waits until the next frame.
-void CLayerTags::TagTrans(CScriptBlock& b, bool) {
-  std::string type = Param(b, "type");
-  if (type != "0" && type != "1" && type != "2") return;
-  m_core.Stage().Flip();
-  m_core.SetState(IEngineCore::STATUS_WAITING);
-  m_core.Caret().waitDeadline = m_core.FrameTime();
-}
 
 void CLayerTags::TagTakess(CScriptBlock&, bool) { m_core.Stage().TakeScreenshot(); }
 

@@ -5,15 +5,24 @@
 
 #include "engine/EngineCore.h"
 
+#include <functional>
 #include <string>
 
 namespace orvanta {
 
 class CMessageTags;
 
+// What trans needs of the interpreter beyond IEngineCore: where the handle
+// of the transition tween started last is kept (that transition owns the
+// wait) and the end of the wait.
+struct CTransitionWait {
+  int& tween;
+  std::function<void()> end;
+};
+
 class CLayerTags {
 public:
-  CLayerTags(IEngineCore& core, CMessageTags& messages);
+  CLayerTags(IEngineCore& core, CMessageTags& messages, CTransitionWait wait);
   CLayerTags(const CLayerTags&) = delete;
   CLayerTags& operator=(const CLayerTags&) = delete;
 
@@ -29,10 +38,14 @@ private:
   void TagFlip(CScriptBlock& b, bool internal);
   void TagTakess(CScriptBlock& b, bool internal);
   void TagSavess(CScriptBlock& b, bool internal);
+  // TransTag.cpp
   void TagTrans(CScriptBlock& b, bool internal);
+  // Flips at the end of every transition; only the latest ends the wait.
+  void OnTransitionDone(int handle);
 
   IEngineCore& m_core;
   CMessageTags& m_messages;
+  CTransitionWait m_wait;
 };
 
 } // namespace orvanta

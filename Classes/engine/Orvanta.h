@@ -235,6 +235,8 @@ private:
   int32_t m_debugMode = 0;
   int32_t m_debugLevel = 0;
   std::string m_memoryLog;
+  // The tween of the transition started last; state 2 finishes it.
+  int m_transitionTween = 0;
 
   // Last: they register their tags in m_tags as they are built.
   CControlTags m_control{*this};
@@ -242,7 +244,7 @@ private:
   CFileTag m_file{*this};
   CEventTags m_events{*this};
   CMessageTags m_messages{*this, m_events};
-  CLayerTags m_layers{*this, m_messages};
+  CLayerTags m_layers{*this, m_messages, {m_transitionTween, [this] { EndWait(); }}};
   CTweenTags m_tweens{*this, m_layers, m_events, m_messages};
   CModeTags m_modes{*this, m_events, m_tweens};
   CInputTags m_inputTags{*this};

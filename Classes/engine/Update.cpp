@@ -6,6 +6,7 @@
 #include "engine/Orvanta.h"
 
 #include "GRAPHICS/Stage.h"
+#include "GRAPHICS/TweenRegistry.h"
 #include "text/LinkableTextLayer.h"
 
 namespace orvanta {
@@ -200,8 +201,11 @@ bool COrvanta::OtherWaitPass() {
   switch (m_caret.state) {
   case STATUS_TRANSITION:
     if (m_keyConfig.IsRoleTriggered(kRoleProceed) || IsSkipping()) {
-      // Transitions: FinishTween of the transition tween, then CStage::Flip.
-      EndWait();
+      // The tween's completion flips and ends the wait; should it have
+      // ended already, the flip and the end happen here.
+      FinishTween(m_transitionTween);
+      m_stage->Flip();
+      if (m_caret.state == STATUS_TRANSITION) EndWait();
       m_variables->SetInt("s.clickskip", 1);
     }
     break;

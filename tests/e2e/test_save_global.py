@@ -69,7 +69,8 @@ def triggers():
         check.equal("the right-click routine's return writes the globals", said, ["1"])
     script = "[if estimate=$g.q]\n[debugprint data=$g.q]\n[exit]\n[/if]\n[var name=g.q data=5]\n[reset]\n"
     with SaveGame(engine, {"main.iet": script}) as g:
-        said, _, _ = g.play(10)
+        # The boot script starts again after reset's one-second fade.
+        said, _, _ = g.play(70)
         check.equal("reset keeps g. variables through the global file", said, ["5"])
 
 
