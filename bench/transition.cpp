@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace orvanta;
 
@@ -69,16 +69,22 @@ std::unique_ptr<CStage> Scene(Window& window) {
   return stage;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
+// The thread's processor time: on a shared machine the ratios then do not
+// depend on how often the bench is put aside.
 template <class F> double Timed(F f) {
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = ThreadSeconds();
   f();
-  return Seconds(std::chrono::steady_clock::now() - t0);
+  return ThreadSeconds() - t0;
 }
 
 // Each iteration draws one frame of each stage. The tweens are moved to
-// the middle of their time once and then left there.
+// the middle of their time once and then dropped; the transitions go on.
 void BM_TransitionFrames(benchmark::State& state) {
   CDynamicVariables& store = CDynamicVariables::Instance();
   store.Set("ini.Width", W);
@@ -94,6 +100,8 @@ void BM_TransitionFrames(benchmark::State& state) {
   rule->Transition().StartRule(64, 1000, nullptr);
   UpdateAllTweens(1);
   UpdateAllTweens(501);
+  // Dropped halfway: no tween runs, so no frame captures again.
+  CTweenRegistry::Instance().Clear();
   fade->Render(); // the capture
   rule->Render();
   double plainSeconds = 0, fadeSeconds = 0, ruleSeconds = 0;
@@ -102,7 +110,6 @@ void BM_TransitionFrames(benchmark::State& state) {
     fadeSeconds += Timed([&] { fade->Render(); });
     ruleSeconds += Timed([&] { rule->Render(); });
   }
-  CTweenRegistry::Instance().Clear();
   double n = double(state.iterations());
   state.counters["plain_ms"] = plainSeconds / n * 1e3;
   state.counters["fade_ms"] = fadeSeconds / n * 1e3;

@@ -29,10 +29,10 @@ void RuleMaskTable(int threshold, int vague, uint8_t table[256]) {
 
 CTransition::CTransition(ILayerFactory& layers, ISurfaceFactory& surfaces, int width, int height)
     : m_width(width), m_height(height), m_layer(layers.Create()), m_capture(surfaces.Create()),
-      m_mask(surfaces.Create()), m_rule(std::make_unique<CSurface>()) {
+      m_wipe(surfaces.Create()), m_rule(std::make_unique<CSurface>()) {
   m_capture->Init(width, height, ISurface::PF_X8R8G8B8, ISurface::SURFACE_RENDER_TARGET);
   m_layer->SetSurface(m_capture);
-  if (m_mask->Init(width, height, ISurface::PF_A8)) m_mask.reset();
+  if (m_wipe->Init(width, height, ISurface::PF_A8R8G8B8)) m_wipe.reset();
   if (!m_rule->Init(width, height, ISurface::PF_A8)) m_rule->Clear();
 }
 
@@ -49,7 +49,7 @@ int CTransition::Register(std::unique_ptr<TTween<int>> tween, Done done) {
 
 int CTransition::StartCrossFade(int32_t time, Done done) {
   // A rule transition it replaces leaves no mask behind.
-  if (m_state == RULE) m_layer->SetMask(nullptr);
+  if (m_state == RULE) m_layer->SetSurface(m_capture);
   m_state = CROSS_FADE;
   LayerPtr layer = m_layer;
   auto tween = std::make_unique<TTween<int>>([layer](int v) { layer->SetAlpha(v); }, 0, 255, time);
@@ -83,7 +83,7 @@ int CTransition::StartRule(int32_t vague, int32_t time, Done done) {
 }
 
 void CTransition::End() {
-  if (m_state == RULE) m_layer->SetMask(nullptr);
+  if (m_state == RULE) m_layer->SetSurface(m_capture);
   m_state = NONE;
   m_capturePending = 1;
 }
@@ -106,32 +106,40 @@ void CTransition::Capture(IGraphicRenderer& renderer, CLayerSet& root) {
   root.DrawBack(CMatrix2D(), 255);
   renderer.SetRenderTarget(screen);
   m_layer->SetSurface(m_capture);
+  if (!m_wipe) return;
+  m_capture->Lock();
+  m_wipe->Lock();
+  for (int y = 0; y < m_height; y++) std::memcpy(m_wipe->GetLine(y), m_capture->GetLine(y), size_t(m_width) * 4);
+  m_wipe->Unlock();
+  m_capture->Unlock();
 }
 
-void CTransition::ComputeMask() {
+// Only the alpha bytes change from frame to frame; the colour is copied
+// at each capture.
+void CTransition::ComputeWipe() {
   uint8_t table[256];
   RuleMaskTable(*m_threshold, m_vague, table);
-  int width = std::min(m_mask->GetWidth(), m_rule->GetWidth());
-  int height = std::min(m_mask->GetHeight(), m_rule->GetHeight());
-  m_mask->Lock();
+  int width = std::min(m_wipe->GetWidth(), m_rule->GetWidth());
+  int height = std::min(m_wipe->GetHeight(), m_rule->GetHeight());
+  m_wipe->Lock();
   for (int y = 0; y < height; y++) {
     const uint8_t* r = m_rule->GetLine(y);
-    uint8_t* m = m_mask->GetLine(y);
-    for (int x = 0; x < width; x++) m[x] = table[r[x]];
+    uint8_t* w = m_wipe->GetLine(y) + 3;
+    for (int x = 0; x < width; x++) w[4 * x] = table[r[x]];
   }
-  m_mask->CommitPixels();
-  m_mask->Unlock();
+  m_wipe->CommitPixels();
+  m_wipe->Unlock();
 }
 
 void CTransition::Draw(IGraphicRenderer& renderer, CLayerSet& root, const CMatrix2D& stage) {
   if (m_state == NONE) return;
   if (m_capturePending || OtherTweensRunning()) Capture(renderer, root);
   if (m_state == RULE) {
-    // Without a mask surface the old picture stays until the end.
-    if (!m_mask) return;
-    ComputeMask();
-    // Set again every frame: the layer resamples the changed mask.
-    m_layer->SetMask(m_mask);
+    // Without the surface the old picture stays until the end.
+    if (!m_wipe) return;
+    ComputeWipe();
+    // Set again every frame: a scaled layer resamples the new mask.
+    m_layer->SetSurface(m_wipe);
   }
   m_layer->Draw(stage, 255);
 }

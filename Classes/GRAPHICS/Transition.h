@@ -1,8 +1,13 @@
 // Screen transitions: the new picture (the back pages, captured into a
 // surface) shown over the old one through a layer whose alpha fades in
-// (cross-fade) or whose mask a greyscale rule image opens level by level
-// (rule transition). Tweens move the alpha or the rule level; the stage
-// draws the step after the front pages in every frame while one runs.
+// (cross-fade) or through a mask that a greyscale rule image opens level
+// by level (rule transition). Tweens move the alpha or the rule level; the
+// stage draws the step after the front pages in every frame while one runs.
+//
+// The rule mask is not a separate mask of the layer: it is written each
+// frame into the alpha bytes of a copy of the capture that the layer shows,
+// so an unscaled screen blends it in one pass, and a scaled one resamples
+// colour and mask together as a mask would be.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +53,9 @@ public:
   // The rule level from -vague to 255 + vague over time ms; returns the
   // tween handle.
   int StartRule(int32_t vague, int32_t time, Done done);
-  // Ends the drawing of any transition: mask off, state none, and the next
-  // transition captures the back pages first.
+  // Ends the drawing of any transition: the layer shows the capture
+  // without mask, state none, and the next transition captures the back
+  // pages first.
   void End();
   // The frame's step, after the front pages: capture root's back pages
   // when pending or while a tween other than a transition's runs, the
@@ -60,12 +66,14 @@ public:
 
 private:
   void Capture(IGraphicRenderer& renderer, CLayerSet& root);
-  void ComputeMask();
+  // The capture with the mask of the rule level reached in its alpha.
+  void ComputeWipe();
   int Register(std::unique_ptr<TTween<int>> tween, Done done);
 
   int m_width, m_height;
   LayerPtr m_layer;
-  SurfacePtr m_capture, m_mask;           // no mask when the back end refuses PF_A8
+  SurfacePtr m_capture;
+  SurfacePtr m_wipe;                      // PF_A8R8G8B8; none when refused
   std::unique_ptr<CSurface> m_rule;
   int32_t m_state = NONE;
   // Written by the rule tween, which may outlive the stage.

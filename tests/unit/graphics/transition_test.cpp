@@ -131,8 +131,8 @@ TEST_F(TransitionTest, FitsTheRuleToTheScreen) {
 }
 
 // A rule wipe shows the new picture where the mask opens (an open mask
-// weighs 255 of 256): a hard edge at the threshold, and no mask left on
-// the layer once it ends.
+// weighs 255 of 256): a hard edge at the threshold. Once it ends, a
+// cross-fade shows the whole capture again.
 TEST_F(TransitionTest, RuleWipeDrawsThroughTheMask) {
   Back(0xffffff);
   transition.SetRule(Rule(W, H, [](int x, int) { return x < 40 ? 0 : 200; }));
@@ -141,9 +141,12 @@ TEST_F(TransitionTest, RuleWipeDrawsThroughTheMask) {
   transition.Draw(*renderer, root, CMatrix2D());
   EXPECT_EQ(target.GetPixel(10, 10) & 0xffffff, 0xfefefeu);
   EXPECT_EQ(target.GetPixel(50, 10) & 0xffffff, 0u);
-  EXPECT_TRUE(transition.GetLayer()->GetMask());
   transition.End();
-  EXPECT_FALSE(transition.GetLayer()->GetMask());
+  transition.StartCrossFade(1000, nullptr);
+  target.Clear();
+  transition.GetLayer()->SetAlpha(255);
+  transition.Draw(*renderer, root, CMatrix2D());
+  EXPECT_EQ(target.GetPixel(50, 10) & 0xffffff, 0xffffffu);
 }
 
 } // namespace
