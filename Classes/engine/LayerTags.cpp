@@ -1,5 +1,5 @@
-// The layer family: lyc, lyprop, lydel/animedel, lydrag; flip, trans;
-// takess, savess.
+// The layer family: lyc, lyprop, lydel/animedel, lydrag; flip, trans
+// (TransTag.cpp); takess, savess.
 #include "engine/LayerTags.h"
 
 #include <cstdlib>

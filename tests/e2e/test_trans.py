@@ -198,7 +198,7 @@ def replaced(check, engine):
               "[calllua function=setup]\n" + PAGES +
               "[trans type=1 time=1000 input=0]\n[debugprint data=left]\n[trans type=1 time=100]\n"
               "[debugprint data=second]\n[lyc id=0 width=80 height=60 color=00ff00]\n[stop]\n"
-              "[debugprint data=leaked]\n")
+              "[debugprint data=leaked]\n[stop]\n")
     full = first_frame_at(START + 1000)
     said, _, shots = play(engine, script, full + 10, [full - 1, full + 1])
     check.equal("replaced fade: the stop holds", said, ["left", "second"])
