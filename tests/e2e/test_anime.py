@@ -5,7 +5,7 @@ messages with nothing changed, and a marker at time 0 that draws nothing."""
 import os
 import sys
 
-from game import Checker, Game, screenshots
+from game import Checker, Game, run as run_engine, screenshots
 from pngread import make_png
 
 INI = "[WINDOWS]\nWIDTH=80\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=2\nSAVEPATH=save\n"
@@ -91,6 +91,21 @@ def main():
         'main.iet(8): [anime file="missing.png"] 指定されたファイルは見つからないか、非対応形式です。',
     ])
     check.equal("messages: the layers", (shots[0][5][5], shots[0][5][45]), (RED, GREEN))
+
+    # Every image a frame took from the cache goes back when the node dies,
+    # also of a replaced frame; a mask the frame does not take and the
+    # images of an unknown mode go back at once.
+    script = ("[anime id=a mode=init file=r.png]\n[anime id=a mode=add file=g.png time=100]\n"
+              "[anime id=a mode=add file=r.png mask=grey.png time=200]\n[anime id=a mode=add file=w.png time=100]\n"
+              "[anime id=a mode=add file=b.png mask=two.png time=300]\n[anime id=a mode=other file=two.png]\n"
+              "[lyc id=x file=two.png]\n[lydel id=x]\n[animedel id=a]\n")
+    ini = INI.replace("DEBUG_LEVEL=2", "DEBUG_LEVEL=3")
+    with Game({"system.ini": ini, "main.iet": script, **FILES}) as g:
+        status, out, _ = run_engine(engine, "--game", g.path, "--headless", "--virtual-clock", "--frames", "2")
+    check.equal("cache: status", status, 0)
+    active = [l.split("): ", 1)[1] for l in out.decode().splitlines() if l.startswith("Active(")]
+    check.equal("cache: active after lydel, after animedel",
+                active, ["b.png, g.png, grey.png, r.png, w.png, ", ""])
 
     check.done()
 

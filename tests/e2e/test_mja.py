@@ -24,8 +24,8 @@ START = "[lyc id=0 width=80 height=60 color=404040]\n"
 PLACE = f"[lyprop id=v left={LEFT} top={TOP}]\n"
 
 
-def run(engine, script, frames, files):
-    with Game({"system.ini": INI, "main.iet": script, **files}) as g:
+def run(engine, script, frames, files=None):
+    with Game({"system.ini": INI, "main.iet": script, **(files or {})}) as g:
         return screenshots(engine, g.path, frames)
 
 
@@ -78,6 +78,15 @@ def main():
     shots, _ = run(engine, START + "[video id=v file=m.mja loop=1]\n" + PLACE + "[flip]\n" + after, [60],
                    {"m.mja": MOVIE})
     check.equal("wait video, looping: still waiting", shots[60][0][0], BG)
+
+    # Waiting for a layer without a movie ends at the next frame's check,
+    # and so does the full-window form, which has no player here: the
+    # three waits take frames 1 to 3.
+    script = ("[lyc id=0 width=80 height=60 color=ff0000]\n[flip]\n[wait video=0]\n[wait video=none]\n"
+              "[video file=movie.avi skip=0]\n[lyc id=0 width=80 height=60 color=ffffff]\n[flip]\n[stop]\n")
+    shots, log = run(engine, script, [3, 4])
+    check.equal("no movie: log", log, "")
+    check.equal("no movie: waits", (shots[3][0][0], shots[4][0][0]), ((255, 0, 0), (255, 255, 255)))
 
     # An alpha frame's grey levels are its alpha over the background, and
     # frames have their own alpha.
