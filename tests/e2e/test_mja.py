@@ -101,6 +101,14 @@ def main():
                      for x in range(SIZE)] for y in range(SIZE)]
         picture(check, f"alpha, screenshot {frame}", shots[frame], expected)
 
+    # A scaled and turned movie layer shows each new frame, not the first
+    # one resampled once.
+    flat = mja([jpeg(SIZE, SIZE, lambda x, y: (250, 0, 0)), jpeg(SIZE, SIZE, lambda x, y: (0, 0, 250))], 10)
+    shots, _ = run(engine, START + "[video id=v file=f.mja]\n[lyprop id=v left=30 top=20 xscale=200 rotate=90]\n"
+                   "[flip]\n[stop]\n", [0, 6], {"f.mja": flat})
+    check.equal("scaled: frames", [near(shots[f][28][38], c) for f, c in ((0, (250, 0, 0)), (6, (0, 0, 250)))],
+                [True, True])
+
     # A truncated tail is dropped: the whole frames before it play.
     cut = MOVIE[:len(MOVIE) - 10]
     shots, log = run(engine, START + "[video id=v file=cut.mja]\n" + PLACE + "[flip]\n[stop]\n", [6, 12, 30],
