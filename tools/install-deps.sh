@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   libsdl2-dev liblua5.1-0-dev libboost-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libjpeg-turbo-progs
   libogg-dev libvorbis-dev vorbis-tools
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev

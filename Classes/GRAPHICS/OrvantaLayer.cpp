@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <set>
 
+#include "GRAPHICS/AnimationLayer.h"
+#include "GRAPHICS/Mja.h"
 #include "GRAPHICS/SurfaceManager.h"
 #include "app/Ini.h"
 #include "util/StringUtil.h"
@@ -62,8 +64,13 @@ void ApplyPropertyParameters(IDisplayObject& o, const CScriptBlock::Parameters& 
 COrvantaLayer::COrvantaLayer(LayerPtr layer, std::shared_ptr<CSurfaceManager> manager)
     : CLayerSet(std::move(layer)), m_manager(std::move(manager)) {}
 
+COrvantaLayer::COrvantaLayer(std::shared_ptr<CAnimationLayer> animation, std::shared_ptr<CSurfaceManager> manager)
+    : CLayerSet(DisplayObjectPtr(std::move(animation))), m_manager(std::move(manager)) {}
+
 COrvantaLayer::~COrvantaLayer() {
-  if (!m_manager || m_kind != KIND_LAYER) return;
+  if (!m_manager) return;
+  for (const SurfacePtr& s : m_held) m_manager->Release(s.get());
+  if (m_kind != KIND_LAYER) return;
   // Both pages may share one image: each surface goes back once.
   std::set<ISurface*> surfaces;
   for (const LayerPtr* l : {&FrontLayer(), &BackLayer()}) {
@@ -125,6 +132,17 @@ void COrvantaLayer::SuspendDragging(bool suspend) {
     }
   }
 }
+
+// A new frame replaces the pixels of the image: setting it again makes the
+// page layers resample it.
+void COrvantaLayer::Draw(const CMatrix2D& m, float alpha) {
+  if (m_player && m_player->Update()) SetSurface(GetSurface());
+  CLayerSet::Draw(m, alpha);
+}
+
+void COrvantaLayer::SetPlayer(std::unique_ptr<CMja> player) { m_player = std::move(player); }
+
+bool COrvantaLayer::IsAnimationRunning() const { return m_player && m_player->IsPlaying(); }
 
 DisplayObjectPtr COrvantaLayer::GetBackDisplayObject() {
   return m_noBackPage ? Front() : CLayerSet::GetBackDisplayObject();

@@ -1,7 +1,8 @@
 // The engine's tree node: a layer set that gives its images back to the
 // surface cache when it dies, applies the script's property parameters
-// and collects its descendants by dotted id. Also the per-id records of
-// the tags that built each layer, kept for replay by save data.
+// and collects its descendants by dotted id; an image node may play an
+// MJA movie into its image. Also the per-id records of the tags that built
+// each layer, kept for replay by save data.
 #pragma once
 
 #include <map>
@@ -13,6 +14,8 @@
 
 namespace orvanta {
 
+class CAnimationLayer;
+class CMja;
 class CSurfaceManager;
 
 // Applies the property parameters that are present, in this order: left,
@@ -33,8 +36,22 @@ public:
   // A node that shows object (a message layer) without a back page: its
   // changes show at once.
   explicit COrvantaLayer(DisplayObjectPtr object) : CLayerSet(std::move(object)), m_noBackPage(1) {}
-  // Gives each distinct image and mask of its page layers back once.
+  // A node that shows an animation with back pages; the images given to
+  // HoldSurface go back to manager.
+  COrvantaLayer(std::shared_ptr<CAnimationLayer> animation, std::shared_ptr<CSurfaceManager> manager);
+  // Gives each distinct image and mask of its page layers back once, and
+  // every held image.
   ~COrvantaLayer() override;
+
+  // The player shows the frame due now before the pages are drawn.
+  void Draw(const CMatrix2D& m, float alpha) override;
+  // An image node plays player's movie into its image.
+  void SetPlayer(std::unique_ptr<CMja> player);
+  // Whether a movie of this node is still playing.
+  bool IsAnimationRunning() const;
+  // An image obtained from the cache for this node's display object (a
+  // frame of an animation), given back when the node dies.
+  void HoldSurface(SurfacePtr surface) { m_held.push_back(std::move(surface)); }
 
   // With an empty id every descendant of the back page under prefix +
   // its dotted id; otherwise the node at id and its descendants.
@@ -60,6 +77,8 @@ protected:
 private:
   int32_t m_ownAlpha = 255;
   std::shared_ptr<CSurfaceManager> m_manager;
+  std::vector<SurfacePtr> m_held;
+  std::shared_ptr<CMja> m_player;  // shared only so that CMja may stay incomplete here
   uint8_t m_noBackPage = 0;
   uint8_t m_dragSuspended[2] = {0, 0};
 };

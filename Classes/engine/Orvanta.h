@@ -9,6 +9,7 @@
 
 #include "app/Ini.h"
 #include "app/ScriptCharset.h"
+#include "engine/AnimeTags.h"
 #include "engine/BacklogTags.h"
 #include "engine/ControlTags.h"
 #include "engine/EngineCore.h"
@@ -23,6 +24,7 @@
 #include "engine/SoundTags.h"
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
+#include "engine/VideoTags.h"
 #include "engine/WaitTags.h"
 #include "file/Serializer.h"
 #include "input/KeyConfig.h"
@@ -106,6 +108,8 @@ public:
   CEventTags& Events() { return m_events; }
   CLayerTags& Layers() { return m_layers; }
   CTweenTags& Tweens() { return m_tweens; }
+  CAnimeTags& Anime() { return m_anime; }
+  CVideoTags& Video() { return m_video; }
   CModeTags& Modes() { return m_modes; }
   CInputTags& InputTags() { return m_inputTags; }
   CMessageTags& Messages() { return m_messages; }
@@ -246,6 +250,8 @@ private:
   CMessageTags m_messages{*this, m_events};
   CLayerTags m_layers{*this, m_messages, {m_transitionTween, [this] { EndWait(); }}};
   CTweenTags m_tweens{*this, m_layers, m_events, m_messages};
+  CAnimeTags m_anime{*this, m_layers};
+  CVideoTags m_video{*this, m_layers, m_videoSkipMode};
   CModeTags m_modes{*this, m_events, m_tweens};
   CInputTags m_inputTags{*this};
   CSoundTags m_sound{*this, m_modes, m_events};

@@ -168,13 +168,12 @@ bool COrvanta::CheckWait() {
     return true;
   }
 
-  // The first wait flag set decides. A waited layer animation (not yet
-  // built) never runs, so that wait ends here.
+  // The first wait flag set decides.
   bool ended;
   if (m_caret.appearWait) ended = message.IsAppearFinished();
   else if (m_caret.vanishWait) ended = message.IsVanishFinished();
   else if (m_caret.soundWait) ended = !m_sound.Effects().IsPlaying(m_caret.waitedSound);
-  else ended = m_caret.layerWait;
+  else ended = m_caret.layerWait && !m_waits.IsLayerAnimating(m_caret.waitedLayer);
   if (ended) {
     SetState(STATUS_RUNNING);
     return true;

@@ -1,6 +1,8 @@
 // The wait family: @, wait, stop, and exec's requests.
 #include "engine/WaitTags.h"
 
+#include "GRAPHICS/OrvantaLayer.h"
+#include "GRAPHICS/Stage.h"
 #include "app/Ini.h"
 #include "engine/InputTags.h"
 #include "engine/MessageTags.h"
@@ -63,6 +65,11 @@ void CWaitTags::TagWait(CScriptBlock& b, bool) {
   } else {
     m_core.SetState(IEngineCore::STATUS_WAITING);
   }
+}
+
+bool CWaitTags::IsLayerAnimating(const std::string& id) const {
+  auto* node = dynamic_cast<COrvantaLayer*>(m_core.Stage().Root()->GetLayer(id).get());
+  return node && node->IsAnimationRunning();
 }
 
 void CWaitTags::TagStop(CScriptBlock&, bool) {

@@ -18,6 +18,9 @@ public:
   CWaitTags(const CWaitTags&) = delete;
   CWaitTags& operator=(const CWaitTags&) = delete;
 
+  // Whether the node at id plays a movie: a layer wait lasts as long.
+  bool IsLayerAnimating(const std::string& id) const;
+
 private:
   void TagClickWait(CScriptBlock& b, bool internal);
   void TagWait(CScriptBlock& b, bool internal);

@@ -7,6 +7,7 @@ valid files of every kind the loaders take:
                rows with all five filters, tRNS where the type allows it
   corpus/jpeg  baseline 4:2:0 and 4:4:4, progressive, restart markers, grey,
                and colour/alpha pairs, framed as fuzz_jpeg reads its input
+  corpus/mja   MJA movies of two frames, colour only and with alpha JPEGs
   corpus/psd   RGB with and without alpha, raw and PackBits, and greyscale
                ones, which the loader refuses
   corpus/rft   .rft fonts of each variant with short directories: grey and
@@ -259,7 +260,7 @@ def write(folder, name, data):
 
 
 def main():
-    for folder in ("png", "jpeg", "psd", "rft", "font"):
+    for folder in ("png", "jpeg", "psd", "rft", "font", "mja"):
         shutil.rmtree(os.path.join(CORPUS, folder), ignore_errors=True)
 
     for ctype, depths in DEPTHS.items():
@@ -309,6 +310,10 @@ def main():
         write("jpeg", name + ".jpg", b"\0" + data)  # an even first byte: one picture
     write("jpeg", "pair.bin", pair(jpegs["baseline_420"], jpegs["grey"]))
     write("jpeg", "pair_progressive.bin", pair(jpegs["progressive"], jpegs["grey_progressive"]))
+    mja = lambda flags, parts: (b"MJA" + bytes([flags]) + struct.pack("<I", 10) +
+                                b"".join(struct.pack("<I", len(p)) + p for p in parts))
+    write("mja", "colour.mja", mja(0, [jpegs["baseline_420"], jpegs["progressive"]]))
+    write("mja", "alpha.mja", mja(1, [jpegs["baseline_444"], jpegs["grey"], jpegs["baseline_420"], jpegs["grey"]]))
     shutil.rmtree(tmp)
 
 
