@@ -9,7 +9,7 @@ import sys
 import tempfile
 
 from game import Checker
-from test_http import RECV, URL, Server, get_head, ok, reply, request_tag, run_game
+from test_http import RECV, SEND, URL, Server, get_head, ok, reply, request_tag, run_game, silent
 
 
 def openssl(*args, cwd):
@@ -53,6 +53,7 @@ def main():
         untrusted = Server(reply(ok("never")), unknown)
         misnamed = Server(reply(ok("never")), wrong)
         plain = Server(reply(ok("never")))
+        mute = Server(silent)
         downgrade = Server(reply(f"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{plain.port}/\r\n"
                                  "Content-Length: 0\r\n\r\n"), good)
         cases = [
@@ -62,8 +63,10 @@ def main():
             ("wrong address", f"https://127.0.0.1:{misnamed.port}/", ["-1", URL + "(120,64)"]),
             ("wrong name", f"https://localhost:{misnamed.port}/", ["-1", URL + "(120,62)"]),
             ("redirect to http", f"https://127.0.0.1:{downgrade.port}/", ["-3", RECV + "(345,0)"]),
+            # The handshake counts as connecting for the time-out.
+            ("no handshake", f"https://127.0.0.1:{mute.port}/", ["-2", SEND + "(239,0)"]),
         ]
-        script = "".join(request_tag("httpget", url) for _, url, _ in cases)
+        script = "".join(request_tag("httpget", url, "timeout=300") for _, url, _ in cases)
         values, lines, status = run_game(engine, script, env=env)
         check.equal("exit status", status, 0)
         for i, (name, _, expected) in enumerate(cases):
