@@ -15,6 +15,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   libssl-dev
+  ca-certificates openssl curl
   xvfb xauth x11-utils xdotool
   time
 )

@@ -15,6 +15,7 @@
 #include "engine/EngineCore.h"
 #include "engine/EventTags.h"
 #include "engine/FileTag.h"
+#include "engine/HttpTags.h"
 #include "engine/InputTags.h"
 #include "engine/LayerTags.h"
 #include "engine/Lua.h"
@@ -119,6 +120,7 @@ public:
   CBacklogTags& Backlog() { return m_backlog; }
   CSaveData& SaveData() { return m_save; }
   CLua& Lua() { return m_lua; }
+  CHttpTags& Http() { return m_http; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -259,6 +261,7 @@ private:
   CBacklogTags m_backlog{*this, m_messages, m_sound};
   CSaveData m_save{*this};
   CLua m_lua{*this};
+  CHttpTags m_http{*this};
 };
 
 } // namespace orvanta

@@ -245,8 +245,7 @@ bool COrvanta::OtherWaitPass() {
     }
     break;
   case STATUS_HTTP:
-    // The HTTP driver (not yet built) has no request pending.
-    EndWait();
+    if (m_http.Update()) EndWait();
     break;
   default: break;
   }
