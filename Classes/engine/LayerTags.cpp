@@ -28,6 +28,7 @@ CLayerTags::CLayerTags(IEngineCore& core, CMessageTags& messages) : m_core(core)
   core.RegisterTag("takess", this, &CLayerTags::TagTakess);
   core.RegisterTag("savess", this, &CLayerTags::TagSavess);
   core.RegisterTag("trans", this, &CLayerTags::TagTrans);
+  core.RegisterTag("lyedit", this, &CLayerTags::TagLyedit);
 }
 
 bool CLayerTags::DeleteLayer(const std::string& id, bool internal) {

@@ -1,5 +1,5 @@
 // The layer family. Tags: lyc, lyprop, lydel, animedel, lydrag, flip,
-// trans, takess, savess. An id "~name" names message layer name where the
+// trans, takess, savess, lyedit. An id "~name" names message layer name where the
 // tree has no such layer (lyprop). Its state is the stage's tree and layer records.
 #pragma once
 
@@ -30,6 +30,7 @@ private:
   void TagTakess(CScriptBlock& b, bool internal);
   void TagSavess(CScriptBlock& b, bool internal);
   void TagTrans(CScriptBlock& b, bool internal);
+  void TagLyedit(CScriptBlock& b, bool internal);
 
   IEngineCore& m_core;
   CMessageTags& m_messages;
