@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <tuple>
 
+#include "FakePlatform.h"
+#include "GRAPHICS/Capture.h"
+#include "GRAPHICS/image/GraphicLoaders.h"
+#include "GRAPHICS/image/Png.h"
+#include "GRAPHICS/soft/NullRenderer.h"
+#include "file/FileFactory.h"
+#include "file/TempDir.h"
+#include "input/Input.h"
 #include "input/UISlider.h"
 
 using namespace orvanta;
@@ -47,4 +57,95 @@ TEST(SliderMaths, ValueOfOffset) {
   for (const Case& c : cases)
     EXPECT_EQ(SliderValue(c.offset, c.min, c.range, c.track), c.value)
         << c.offset << " in " << c.min << "+" << c.range << " over " << c.track;
+}
+
+namespace {
+
+// A slider over a 110 x 10 track with a 10 x 10 knob (a track of 100)
+// at (10, 20), value 0 of 0..100, with the fake mouse; the values the
+// callback reports are kept.
+struct SliderScene {
+  TempDir dir;
+  CFakePlatform platform;
+  CInput& input = CInput::Create();
+  CFileFactory files;
+  CGraphicLoaders loaders{&files};
+  CLayerFactory layers{std::make_shared<CNullRenderer>()};
+  CSurfaceFactory surfaces;
+  std::vector<int> values;
+  uint32_t t = 0;
+
+  SliderScene() {
+    loaders.AddLoader(std::make_unique<CPng>());
+    for (auto [name, w, h] : {std::tuple{"track.png", 110, 10}, {"knob.png", 10, 10}, {"tall.png", 10, 110}}) {
+      CSurface s;
+      s.Init(w, h, ISurface::PF_X8R8G8B8);
+      s.Fill(0xff808080);
+      WritePngFile(s, name);
+    }
+  }
+  ~SliderScene() { CInput::Destroy(); }
+
+  CUISlider::CParams Params() {
+    CUISlider::CParams p;
+    p.x = 10, p.y = 20, p.width = 1, p.background = "track.png", p.controller = "knob.png";
+    p.varMin = 0, p.varMax = 100, p.varNow = 0;
+    p.onSlide = [this](int v) { values.push_back(v); };
+    return p;
+  }
+  std::shared_ptr<CUISlider> Make(const CUISlider::CParams& p) {
+    auto s = std::make_shared<CUISlider>(layers, surfaces, loaders);
+    return s->Init(p) ? nullptr : s;
+  }
+  // One frame: the pointer at (x, y) (outside the window when inside is
+  // false), the left button held or not, then the slider's update pass.
+  void Frame(CUISlider& s, int x, int y, bool held, bool inside = true) {
+    platform.cursorX = x, platform.cursorY = y, platform.inside = inside;
+    platform.down = held ? std::set<int>{1} : std::set<int>{};
+    input.Update(t += 16);
+    s.Update(CMatrix2D(), 255);
+  }
+};
+
+} // namespace
+
+TEST(Slider, InitRefusesWhatCannotScale) {
+  SliderScene scene;
+  ASSERT_TRUE(scene.Make(scene.Params()));
+  struct Case { const char* what; void (*change)(CUISlider::CParams&); };
+  const Case cases[] = {
+      {"no axis", [](CUISlider::CParams& p) { p.width.reset(); }},
+      {"no value", [](CUISlider::CParams& p) { p.varNow.reset(); }},
+      {"no callback", [](CUISlider::CParams& p) { p.onSlide = nullptr; }},
+      {"missing image", [](CUISlider::CParams& p) { p.controller = "none.png"; }},
+      {"empty range", [](CUISlider::CParams& p) { p.varMax = 0; }},
+      {"knob as long as the track", [](CUISlider::CParams& p) { p.background = "knob.png"; }},
+      {"knob longer than the track", [](CUISlider::CParams& p) {
+         p.controller = "tall.png";
+         p.height = 1;
+         p.width.reset();
+       }},
+  };
+  for (const Case& c : cases) {
+    CUISlider::CParams p = scene.Params();
+    c.change(p);
+    EXPECT_FALSE(scene.Make(p)) << c.what;
+  }
+  EXPECT_TRUE(scene.values.empty());
+}
+
+// The button reads as up while the pointer is outside the window: the drag
+// ends there, and coming back with the button still held moves nothing.
+TEST(Slider, DragEndsOutsideTheWindow) {
+  SliderScene scene;
+  auto s = scene.Make(scene.Params());
+  ASSERT_TRUE(s);
+  scene.Frame(*s, 15, 25, true);  // press on the knob
+  scene.Frame(*s, 65, 25, true);  // knob to 60
+  EXPECT_EQ(s->Knob()->GetLeft(), 60);
+  scene.Frame(*s, 300, 25, true, false);
+  scene.Frame(*s, 95, 25, true);
+  scene.Frame(*s, 40, 25, true);
+  EXPECT_EQ(s->Knob()->GetLeft(), 60);
+  EXPECT_EQ(scene.values, std::vector<int>{50});
 }
