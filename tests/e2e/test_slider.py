@@ -119,7 +119,8 @@ def main():
         ("o", "2000000000", "the maximum of a range beyond 32 bits",
          [(0, "mouse move 300 205"), (6, "mouse up left")]),
     ]
-    events = "".join(f"{30 * i + 12 + at} {what}\n" for i, phase in enumerate(phases) for at, what in phase[3])
+    events = "".join(f"{30 * i + 12 + at} {what}\n"
+                     for i, phase in enumerate(phases) for at, what in phase[3])
     script = ("[var name=h data=0][var name=w data=0][var name=o data=0]\n" +
               slider("h", 10, 10, 0, 100, "h") + slider("v", 200, 10, 0, 100, "w", "height=1", "vtrack.png") +
               slider("o", 10, 200, -2000000000, 2000000000, "o") +
@@ -134,16 +135,19 @@ def main():
     # Failures: the message with the tag's line; the slider of that id
     # stays until a good tag replaces it; uidel, also of an unknown id.
     good = lambda sid, y: slider(sid, 10, y, 0, 100, "a")
-    script = ("[var name=a data=50]\n" + good("s", 10) +
-              "[slider id=s x=10 y=30 background_path=track.png controller_path=knob.png var_min=0 var_max=100 var_name=a]\n"
-              "[slider id=s x=10 y=30 width=1 controller_path=knob.png var_min=0 var_max=100 var_name=a]\n" +
-              slider("s", 10, 30, 0, 100, "a", track="none.png") +
-              slider("s", 10, 30, 0, 100, "a").replace("knob.png", "none.png") +
-              slider("s", 10, 30, 0, 100, "a").replace("var_min=0 ", "") +
-              slider("s", 10, 30, 0, 100, "a").replace(" var_name=a", "") +
-              slider("s", 10, 30, 7, 7, "a") +
-              slider("s", 10, 30, 0, 100, "a", track="knob.png") +
-              slider("s", 10, 30, 0, 100, "a", axis="height=1") +
+    base = good("s", 30)
+    failures = [
+        base.replace(" width=1", ""),                    # no axis
+        base.replace(" background_path=track.png", ""),
+        base.replace("track.png", "none.png"),
+        base.replace("knob.png", "none.png"),
+        base.replace("var_min=0 ", ""),
+        base.replace(" var_name=a", ""),
+        slider("s", 10, 30, 7, 7, "a"),                  # an empty range
+        base.replace("track.png", "knob.png"),           # a track of 0
+        base.replace("width=1", "height=1"),             # vertical: 10 - 10 again
+    ]
+    script = ("[var name=a data=50]\n" + good("s", 10) + "".join(failures) +
               "[wait time=100]\n" + good("s", 30) + good("t", 50) +
               "[wait time=100]\n[uidel id=s]\n[uidel id=nothing]\n[wait time=100]\n[stop]\n")
     said, log, shots = play(engine, script, 20, shots=[3, 10, 17])

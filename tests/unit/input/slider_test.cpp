@@ -77,7 +77,9 @@ struct SliderScene {
 
   SliderScene() {
     loaders.AddLoader(std::make_unique<CPng>());
-    for (auto [name, w, h] : {std::tuple{"track.png", 110, 10}, {"knob.png", 10, 10}, {"tall.png", 10, 110}}) {
+    const std::tuple<const char*, int, int> images[] = {
+        {"track.png", 110, 10}, {"knob.png", 10, 10}, {"tall.png", 10, 110}};
+    for (auto [name, w, h] : images) {
       CSurface s;
       s.Init(w, h, ISurface::PF_X8R8G8B8);
       s.Fill(0xff808080);
