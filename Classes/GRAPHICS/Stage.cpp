@@ -152,6 +152,7 @@ void CStage::Render() {
   }
   m_root->Draw(m_stageMatrix, 255);
   m_transition->Draw(*m_renderer, *m_root, m_stageMatrix);
+  for (auto& [id, slider] : m_sliders) slider->Draw(m_stageMatrix, 255);
   for (auto& [name, object] : m_detached) object->Draw(m_stageMatrix, 255);
   for (LayerPtr& bar : m_sideBars) bar->Draw(m_windowMatrix, 255);
   m_renderer->RenderEnd();
@@ -160,6 +161,7 @@ void CStage::Render() {
 void CStage::Update() {
   if (m_transition->GetState() != CTransition::NONE) return;
   m_root->Update(m_stageMatrix, 255);
+  for (auto& [id, slider] : m_sliders) slider->Update(m_stageMatrix, 255);
   // A pass may run script handlers that detach objects: walk a copy.
   std::vector<DisplayObjectPtr> detached;
   for (auto& [name, object] : m_detached) detached.push_back(object);

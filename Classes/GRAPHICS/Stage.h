@@ -61,6 +61,8 @@ public:
   const std::shared_ptr<CSurfaceManager>& Surfaces() const { return m_surfaces; }
   const std::shared_ptr<COrvantaLayer>& Root() const { return m_root; }
   CLayerRecords& LayerRecords() { return m_records; }
+  // The sliders by id: updated after the layer tree, drawn over it.
+  std::map<std::string, DisplayObjectPtr>& Sliders() { return m_sliders; }
   const CMatrix2D& StageMatrix() const { return m_stageMatrix; }
   CSurface& Screenshot() { return m_screenshot; }
   int GetWidth() const { return m_width; }
@@ -100,6 +102,7 @@ private:
   CLayerRecords m_records;
   std::map<std::string, DisplayObjectPtr> m_detached;
   std::unique_ptr<CTransition> m_transition;
+  std::map<std::string, DisplayObjectPtr> m_sliders;
 };
 
 } // namespace orvanta

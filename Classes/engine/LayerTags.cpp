@@ -29,6 +29,7 @@ CLayerTags::CLayerTags(IEngineCore& core, CMessageTags& messages, CTransitionWai
   core.RegisterTag("takess", this, &CLayerTags::TagTakess);
   core.RegisterTag("savess", this, &CLayerTags::TagSavess);
   core.RegisterTag("trans", this, &CLayerTags::TagTrans);
+  core.RegisterTag("lyedit", this, &CLayerTags::TagLyedit);
 }
 
 bool CLayerTags::DeleteLayer(const std::string& id, bool internal) {

@@ -1,5 +1,5 @@
 // The layer family. Tags: lyc, lyprop, lydel, animedel, lydrag, flip,
-// trans, takess, savess. An id "~name" names message layer name where the
+// trans, takess, savess, lyedit. An id "~name" names message layer name where the
 // tree has no such layer (lyprop). Its state is the stage's tree and layer records.
 #pragma once
 
@@ -42,6 +42,8 @@ private:
   void TagTrans(CScriptBlock& b, bool internal);
   // Flips at the end of every transition; only the latest ends the wait.
   void OnTransitionDone(int handle);
+  // LayerEdit.cpp
+  void TagLyedit(CScriptBlock& b, bool internal);
 
   IEngineCore& m_core;
   CMessageTags& m_messages;

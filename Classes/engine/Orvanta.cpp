@@ -60,6 +60,7 @@ bool COrvanta::Initialize() {
   m_modes.Reset();
   m_sound.Reset();
   m_stage->ResetLayers();
+  m_sliders.Reset();
   m_messages.Reset();
   m_backlog.Reset();
   m_debugMode = store.GetInt("ini.DebugMode");

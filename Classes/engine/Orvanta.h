@@ -22,6 +22,7 @@
 #include "engine/MessageTags.h"
 #include "engine/ModeTags.h"
 #include "engine/SaveData.h"
+#include "engine/SliderTags.h"
 #include "engine/SoundTags.h"
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
@@ -259,6 +260,7 @@ private:
   CSoundTags m_sound{*this, m_modes, m_events};
   CWaitTags m_waits{*this, m_modes, m_inputTags, m_messages, m_sound};
   CBacklogTags m_backlog{*this, m_messages, m_sound};
+  CSliderTags m_sliders{*this};
   CSaveData m_save{*this};
   CLua m_lua{*this};
   CHttpTags m_http{*this};
