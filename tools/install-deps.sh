@@ -16,6 +16,7 @@ packages=(
   libssl-dev
   xvfb xauth x11-utils xdotool
   time
+  curl
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "app/ScriptCharset.h"
 #include "engine/BacklogTags.h"
 #include "engine/ControlTags.h"
+#include "engine/DebugServices.h"
 #include "engine/EngineCore.h"
 #include "engine/EventTags.h"
 #include "engine/FileTag.h"
@@ -160,7 +161,14 @@ public:
   const BlockList* Blocks(const std::string& file) const override;
   int32_t DebugMode() const override { return m_debugMode; }
   int32_t DebugLevel() const override { return m_debugLevel; }
-  void SetDebug(int32_t mode, int32_t level) override { m_debugMode = mode; m_debugLevel = level; }
+  // Debug mode 2 opens the process channel.
+  void SetDebug(int32_t mode, int32_t level) override {
+    m_debugMode = mode;
+    m_debugLevel = level;
+    m_debugServices.OnDebugMode(mode);
+  }
+  // The debug server and the process channel.
+  CDebugServices& DebugServices() { return m_debugServices; }
   // Reloads every script on the stack and says so in a message box.
   void DebugReload() override;
   void RequestBacklog() override { m_backlogRequest = 1; }
@@ -251,6 +259,8 @@ private:
   CBacklogTags m_backlog{*this, m_messages, m_sound};
   CSaveData m_save{*this};
   CLua m_lua{*this};
+  // First to go: the channel still sends the rest of the log.
+  CDebugServices m_debugServices{*this};
 };
 
 } // namespace orvanta
