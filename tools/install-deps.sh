@@ -18,6 +18,7 @@ packages=(
   ca-certificates openssl curl
   xvfb xauth x11-utils xdotool
   time
+  curl
 )
 
 missing=()

@@ -72,6 +72,7 @@ bool COrvanta::Initialize() {
   m_save.ReadFile("system.dat");
   SetEngineVariables();
   m_sound.SyncSound();
+  m_debugServices.StartServer(store.GetInt("ini.DebugServer"));
 
   // The caret takes the name the script was found under, so that a boot
   // name given without ".iet" runs.

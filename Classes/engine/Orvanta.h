@@ -12,6 +12,7 @@
 #include "engine/AnimeTags.h"
 #include "engine/BacklogTags.h"
 #include "engine/ControlTags.h"
+#include "engine/DebugServices.h"
 #include "engine/EngineCore.h"
 #include "engine/EventTags.h"
 #include "engine/FileTag.h"
@@ -167,7 +168,14 @@ public:
   const BlockList* Blocks(const std::string& file) const override;
   int32_t DebugMode() const override { return m_debugMode; }
   int32_t DebugLevel() const override { return m_debugLevel; }
-  void SetDebug(int32_t mode, int32_t level) override { m_debugMode = mode; m_debugLevel = level; }
+  // Debug mode 2 opens the process channel.
+  void SetDebug(int32_t mode, int32_t level) override {
+    m_debugMode = mode;
+    m_debugLevel = level;
+    m_debugServices.OnDebugMode(mode);
+  }
+  // The debug server and the process channel.
+  CDebugServices& DebugServices() { return m_debugServices; }
   // Reloads every script on the stack and says so in a message box.
   void DebugReload() override;
   void RequestBacklog() override { m_backlogRequest = 1; }
@@ -264,6 +272,8 @@ private:
   CSaveData m_save{*this};
   CLua m_lua{*this};
   CHttpTags m_http{*this};
+  // First to go: the channel still sends the rest of the log.
+  CDebugServices m_debugServices{*this};
 };
 
 } // namespace orvanta

@@ -26,7 +26,8 @@ void COrvanta::Update(uint32_t t) {
   m_stage->Update();
   // Finish handlers fire here, through OnEvent.
   m_sound.UpdateManagers();
-  // Not yet built, in frame order: the process channel and debug server.
+  // The log over the process channel, then the debug server.
+  m_debugServices.Frame();
   m_events.NewFrame();
   m_sound.SyncSound();
   m_lua.CallHook(m_lua.handlers.onEnterFrame, "onEnterFrame");
