@@ -3,7 +3,7 @@
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
 // LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h,
-// BacklogTags.h), the save data (SaveData.h) and the Lua bridge (Lua.h),
+// BacklogTags.h, WidgetTags.h), the save data (SaveData.h) and the Lua bridge (Lua.h),
 // which register their tags in its table and reach it through IEngineCore.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "engine/TweenTags.h"
 #include "engine/UtilityTags.h"
 #include "engine/WaitTags.h"
+#include "engine/WidgetTags.h"
 #include "file/Serializer.h"
 #include "input/KeyConfig.h"
 #include "script/OrvantaParser.h"
@@ -115,6 +116,7 @@ public:
   CBacklogTags& Backlog() { return m_backlog; }
   CSaveData& SaveData() { return m_save; }
   CLua& Lua() { return m_lua; }
+  CWidgetTags& Widgets() { return m_widgets; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -251,6 +253,7 @@ private:
   CBacklogTags m_backlog{*this, m_messages, m_sound};
   CSaveData m_save{*this};
   CLua m_lua{*this};
+  CWidgetTags m_widgets{*this};
 };
 
 } // namespace orvanta
