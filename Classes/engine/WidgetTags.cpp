@@ -6,6 +6,9 @@
 #include "GRAPHICS/soft/GdiRenderer.h"
 #include "app/Ini.h"
 #include "engine/Orvanta.h"
+#include "input/Dialog.h"
+#include "input/Ime.h"
+#include "input/TextField.h"
 #include "platform/NativeWindow.h"
 #include "script/OrvantaVariables.h"
 #include "text/LinkableTextLayer.h"
@@ -23,7 +26,8 @@ CGdiRenderer* SoftwareRenderer(CStage& stage) {
 
 } // namespace
 
-CWidgetTags::CWidgetTags(COrvanta& engine) : m_engine(engine), m_dialog([this] { return Now(); }) {
+CWidgetTags::CWidgetTags(COrvanta& engine)
+    : m_engine(engine), m_dialog(std::make_unique<CDialog>([this] { return Now(); })) {
   engine.RegisterTag("ime", this, &CWidgetTags::TagIme);
   engine.RegisterTag("dialog", this, &CWidgetTags::TagDialog);
 }
@@ -76,7 +80,7 @@ void CWidgetTags::TagIme(CScriptBlock& b, bool) {
 void CWidgetTags::ReleaseCaptureLater() {
   m_engine.Defer([this] {
     m_engine.Defer([this] {
-      if (!m_ime && !m_field && !m_dialog.IsShown()) m_engine.KeyConfig().SetKeyboardCaptured(false);
+      if (!m_ime && !m_field && !m_dialog->IsShown()) m_engine.KeyConfig().SetKeyboardCaptured(false);
     });
   });
 }
@@ -95,7 +99,7 @@ void CWidgetTags::TagDialog(CScriptBlock& b, bool) {
   m_dialogSize = Atoi(Param(b, "textfieldsize"));
   bool input = Has(b, "textfield");
   m_engine.SetState(IEngineCore::STATUS_DIALOG);
-  if (m_dialog.Show(m_window, Param(b, "title"), Param(b, "message"), Has(b, "varname"), input,
+  if (m_dialog->Show(m_window, Param(b, "title"), Param(b, "message"), Has(b, "varname"), input,
                     m_engine.Charset(), [this](bool ok, const std::string& text) { OnDialogEnd(ok, text); })) {
     // Not shown: the wait ends at once, as if cancelled.
     OnDialogEnd(false, {});
@@ -103,7 +107,7 @@ void CWidgetTags::TagDialog(CScriptBlock& b, bool) {
   }
   m_engine.KeyConfig().SetKeyboardCaptured(true);
   if (input) {
-    const WidgetRect& r = m_dialog.Layout().text;
+    const WidgetRect& r = m_dialog->Layout().text;
     StartNativeTextInput(r.x, r.y, r.width, r.height);
   }
 }
@@ -122,7 +126,7 @@ void CWidgetTags::OnDialogEnd(bool ok, const std::string& text) {
 
 bool CWidgetTags::DrawOverlay(CStage& stage) {
   auto* field = dynamic_cast<CTextField*>(m_field.get());
-  if (!field && !m_dialog.IsShown()) return false;
+  if (!field && !m_dialog->IsShown()) return false;
   CGdiRenderer* renderer = SoftwareRenderer(stage);
   if (!renderer) return false;
   CSurface& frame = renderer->GetFrame();
@@ -131,7 +135,7 @@ bool CWidgetTags::DrawOverlay(CStage& stage) {
   m_saved.resize(bytes);
   std::memcpy(m_saved.data(), frame.GetLine(0), bytes);
   if (field) field->Draw(frame);
-  m_dialog.Draw(frame);
+  m_dialog->Draw(frame);
   renderer->PresentRect(0, 0, frame.GetWidth(), frame.GetHeight());
   return true;
 }

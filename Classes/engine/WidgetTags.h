@@ -10,19 +10,20 @@
 #pragma once
 
 #include "engine/EngineCore.h"
-#include "input/Dialog.h"
-#include "input/Ime.h"
-#include "input/TextField.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace orvanta {
 
+class CDialog;
 class COrvanta;
 class CStage;
 class CWindow;
+class IIme;
+class ITextField;
 
 class CWidgetTags {
 public:
@@ -37,7 +38,7 @@ public:
 
   IIme* Ime() { return m_ime.get(); }
   ITextField* Field() { return m_field.get(); }
-  CDialog& Dialog() { return m_dialog; }
+  CDialog& Dialog() { return *m_dialog; }
 
   // Paints the field and the dialog over the frame the stage has just
   // shown, and shows them; true when anything was painted. RemoveOverlay
@@ -58,7 +59,7 @@ private:
   CWindow* m_window = nullptr;
   std::unique_ptr<IIme> m_ime;
   std::unique_ptr<ITextField> m_field;
-  CDialog m_dialog;
+  std::unique_ptr<CDialog> m_dialog; // made with the engine, reused
   std::string m_dialogVar, m_dialogTextVar; // "" when absent
   int m_dialogSize = 0;                     // textfieldsize
   std::vector<uint8_t> m_saved;             // the frame under the overlay

@@ -68,7 +68,7 @@ bool CDialog::Show(CWindow* parent, const std::string& title, const std::string&
   m_withCancel = withCancel;
   m_result = std::move(result);
   m_shownAt = m_clock ? m_clock() : 0;
-  m_title = Utf16ToUtf8(WidgetText(title, cs));
+  m_title = WidgetText(title, cs);
   std::vector<std::string> lines = Split(message, "\n", {}, cs);
   for (std::string& line : lines)
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -171,7 +171,7 @@ void CDialog::Draw(CSurface& frame) {
   // The frame on three sides and the caption bar, then the client area.
   FillRect(frame, whole, kCaptionColour, whole);
   m_titleFont.Draw(frame, l.caption.x + 6, l.caption.y + (l.caption.height - m_titleFont.Height()) / 2,
-                   Utf8ToUtf16(m_title), kCaptionText, l.caption);
+                   m_title, kCaptionText, l.caption);
   FillRect(frame, l.client, kFace3D, l.client);
   WidgetRect text = l.text.Intersect(l.client);
   if (m_inputMode) {

@@ -79,7 +79,7 @@ private:
   bool m_inputMode = false, m_withCancel = false;
   ResultFn m_result;
   uint32_t m_shownAt = 0;
-  std::string m_title;               // UTF-8
+  std::u16string m_title;
   std::vector<std::u16string> m_lines;
   DialogLayout m_layout;
   CTypedText m_text;

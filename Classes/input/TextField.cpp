@@ -34,7 +34,7 @@ bool CTextField::Create(int x, int y, int width, int height, const std::string& 
                                   });
     m_listening = true;
   }
-  m_font.Open(kFace, height);
+  m_fontStale = true; // opened when first drawn
   if (!text.empty()) m_text.Set(text);
   return false;
 }
@@ -71,6 +71,8 @@ bool CTextField::OnMessage(CWindow&, uint32_t message, uintptr_t wparam, intptr_
 void CTextField::Draw(CSurface& frame) {
   const WidgetRect& r = m_rect;
   if (r.width <= 0 || r.height <= 0) return;
+  if (m_fontStale) m_font.Open(kFace, r.height);
+  m_fontStale = false;
   FillRect(frame, r, kBox, r);
   OutlineRect(frame, r, kBorder, r);
   WidgetRect inner{r.x + 1, r.y + 1, r.width - 2, r.height - 2};

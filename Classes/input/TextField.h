@@ -78,6 +78,7 @@ private:
   bool m_finished = false;
   CTypedText m_text;
   CWidgetFont m_font;
+  bool m_fontStale = true; // the font is not yet opened at the field's height
   int m_scroll = 0; // pixels of text scrolled out to the left
 };
 

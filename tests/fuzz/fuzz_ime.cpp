@@ -8,6 +8,7 @@
 #include "text/TextLayer.h"
 #include "util/Charset.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
