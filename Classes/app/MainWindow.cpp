@@ -54,6 +54,7 @@ bool CMainWindow::Create(int x, int y, int width, int height, int icon, const st
   m_renderWindow = std::make_unique<CNativeRenderWindow>(GetHandle());
   m_engine = std::make_unique<COrvanta>(m_renderWindow.get());
   m_engine->SetFullScreenQuery([this] { return IsFullscreen(); });
+  m_engine->Widgets().SetWindow(this);
   if (UsesSoftwareRenderer()) {
     // The software renderer draws at the requested size only.
     if (GetWidth() != width || GetHeight() != height) {
@@ -102,9 +103,14 @@ void CMainWindow::AdvanceSound(uint32_t t) {
   mixer.Advance(end);
 }
 
+// The text field and the dialog go over the shown frame, screenshots
+// included.
 void CMainWindow::Render() {
-  m_engine->Stage().Render();
+  CStage& stage = m_engine->Stage();
+  stage.Render();
+  bool overlay = m_engine->Widgets().DrawOverlay(stage);
   WriteScreenshots();
+  if (overlay) m_engine->Widgets().RemoveOverlay(stage);
 }
 
 // A request for a frame whose drawing was skipped takes the next one.
@@ -144,7 +150,7 @@ bool CMainWindow::OnMessage(CWindow& window, uint32_t message, uintptr_t wparam,
   case WM_RBUTTONDOWN:
   case WM_MBUTTONDOWN:
     if (m_screenSaver) Close();
-    return false;
+    return true; // the text widgets listen too
   case WM_SYSKEYDOWN:
     if (m_screenSaver) Close();
     if (wparam == VK_RETURN) {

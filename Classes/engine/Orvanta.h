@@ -3,7 +3,7 @@
 // frame update's state machine. It owns the tag families (ControlTags.h,
 // UtilityTags.h, FileTag.h, WaitTags.h, ModeTags.h, InputTags.h,
 // LayerTags.h, TweenTags.h, EventTags.h, MessageTags.h, SoundTags.h,
-// BacklogTags.h), the save data (SaveData.h) and the Lua bridge (Lua.h),
+// BacklogTags.h, WidgetTags.h), the save data (SaveData.h) and the Lua bridge (Lua.h),
 // which register their tags in its table and reach it through IEngineCore.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include "engine/UtilityTags.h"
 #include "engine/VideoTags.h"
 #include "engine/WaitTags.h"
+#include "engine/WidgetTags.h"
 #include "file/Serializer.h"
 #include "input/KeyConfig.h"
 #include "script/OrvantaParser.h"
@@ -123,6 +124,7 @@ public:
   CSaveData& SaveData() { return m_save; }
   CLua& Lua() { return m_lua; }
   CHttpTags& Http() { return m_http; }
+  CWidgetTags& Widgets() { return m_widgets; }
   // The window title the script asked for (applied by the window).
   const std::string& Caption() const { return m_utility.Caption(); }
 
@@ -271,6 +273,7 @@ private:
   CSliderTags m_sliders{*this};
   CSaveData m_save{*this};
   CLua m_lua{*this};
+  CWidgetTags m_widgets{*this};
   CHttpTags m_http{*this};
   // First to go: the channel still sends the rest of the log.
   CDebugServices m_debugServices{*this};

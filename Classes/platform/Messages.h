@@ -21,6 +21,7 @@ enum : uint32_t {
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102, // wParam: a UTF-16 code unit
+  WM_IME_COMPOSITION = 0x010F, // wParam: const std::string* (UTF-8); lParam: GCS_* flags
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
   WM_MOUSEMOVE = 0x0200,
@@ -35,6 +36,9 @@ enum : uint32_t {
   WM_XBUTTONUP = 0x020C,
   WM_SIZING = 0x0214,
 };
+
+// WM_IME_COMPOSITION lParam: the text is the composition, or a result.
+enum : uint32_t { GCS_COMPSTR = 0x0008, GCS_RESULTSTR = 0x0800 };
 
 // WM_SIZE wParam.
 enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
@@ -81,6 +85,9 @@ void PostMessage(WindowHandle window, uint32_t id, uintptr_t wparam = 0, intptr_
 void PostQuitMessage(int code);
 // Queues text typed as WM_CHAR messages, one per UTF-16 code unit.
 void PostText(WindowHandle window, std::string_view utf8);
+// After a WM_KEYDOWN of vk: queues WM_CHAR 8 or 13 for Backspace or Enter
+// while text input is on (NativeWindow.h).
+void PostKeyChar(WindowHandle window, int vk);
 // Takes the next message, reading the window system first; false when
 // none is waiting. Events that mean nothing to the engine are dropped.
 bool PeekMessage(Message& out);

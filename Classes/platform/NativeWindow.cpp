@@ -149,4 +149,27 @@ void WarpNativePointer(WindowHandle window, int x, int y) {
   if (SDL_Window* w = Find(window)) SDL_WarpMouseInWindow(w, x, y);
 }
 
+namespace {
+bool g_textInput = false;
+} // namespace
+
+void StartNativeTextInput(int x, int y, int width, int height) {
+  g_textInput = true;
+  SetNativeTextInputRect(x, y, width, height);
+  SDL_StartTextInput();
+}
+
+void SetNativeTextInputRect(int x, int y, int width, int height) {
+  SDL_Rect caret{x, y, width, height};
+  SDL_SetTextInputRect(&caret);
+}
+
+void StopNativeTextInput() {
+  if (!g_textInput) return;
+  g_textInput = false;
+  SDL_StopTextInput();
+}
+
+bool IsNativeTextInputOn() { return g_textInput; }
+
 } // namespace orvanta

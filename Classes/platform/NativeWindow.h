@@ -55,4 +55,14 @@ bool GetNativeClientSize(WindowHandle window, int& width, int& height);
 // Moves the pointer to a client-area position.
 void WarpNativePointer(WindowHandle window, int x, int y);
 
+// Text input, on while a text widget has the keyboard: typed text comes as
+// WM_CHAR, the input method's composition as WM_IME_COMPOSITION, and
+// Backspace and Enter also as the characters 8 and 13. The rectangle
+// (client pixels) is the caret, where the input method shows its window.
+void StartNativeTextInput(int x, int y, int width, int height);
+// The caret moved.
+void SetNativeTextInputRect(int x, int y, int width, int height);
+void StopNativeTextInput();
+bool IsNativeTextInputOn();
+
 } // namespace orvanta

@@ -131,6 +131,7 @@ void CScriptedInput::Play(int frame, WindowHandle window) {
       bool alt = input.IsDown(18);
       uint32_t id = e.down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       PostMessage(window, id, static_cast<uintptr_t>(e.code), 1 | (alt ? 1 << 29 : 0));
+      if (id == WM_KEYDOWN) PostKeyChar(window, e.code);
       break;
     }
     case ScriptedEvent::MOUSE_MOVE:

@@ -4,7 +4,8 @@
 //   FRAME mouse down|up left|right|middle
 //   FRAME wheel up|down
 //   FRAME text UTF-8-TEXT
-// "#" starts a comment. Frames count from 0; the events of frame N take
+// While text input is on, "key down 8" and "key down 13" also type the
+// characters 8 and 13, as the keyboard does. "#" starts a comment. Frames count from 0; the events of frame N take
 // effect just before frame N reads its input, in the order written.
 #pragma once
 

@@ -19,6 +19,9 @@ namespace orvanta {
 namespace {
 
 std::deque<Message> g_posted;
+// The input method's composition as last reported; WM_IME_COMPOSITION
+// points to it.
+std::string g_composition;
 
 // A WM_SIZING in flight: its handler may change the proposed rectangle,
 // which the next read of the queue applies to the window.
@@ -157,6 +160,7 @@ bool KeyEvent(const SDL_KeyboardEvent& e, Message& out) {
   uint32_t id = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   intptr_t lparam = 1 | (alt ? 1 << 29 : 0) | (e.repeat ? 1 << 30 : 0);
   out = {e.windowID, id, static_cast<uintptr_t>(vk.generic ? vk.generic : vk.code), lparam};
+  if (id == WM_KEYDOWN) PostKeyChar(e.windowID, vk.code);
   return true;
 }
 
@@ -214,6 +218,10 @@ bool Translate(const SDL_Event& e, Message& out) {
   case SDL_TEXTINPUT:
     PostText(e.text.windowID, e.text.text);
     return false;
+  case SDL_TEXTEDITING:
+    g_composition = e.edit.text;
+    out = {e.edit.windowID, WM_IME_COMPOSITION, reinterpret_cast<uintptr_t>(&g_composition), GCS_COMPSTR};
+    return true;
   default:
     return false;
   }
@@ -227,6 +235,11 @@ void PostMessage(WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lp
 
 void PostText(WindowHandle window, std::string_view utf8) {
   for (char16_t c : Utf8ToUtf16(utf8)) PostMessage(window, WM_CHAR, c, 0);
+}
+
+// Keys that type while text input is on, as Windows translates them.
+void PostKeyChar(WindowHandle window, int vk) {
+  if (IsNativeTextInputOn() && (vk == 8 || vk == 13)) PostMessage(window, WM_CHAR, static_cast<uintptr_t>(vk), 0);
 }
 
 void PostQuitMessage(int code) { PostMessage(0, WM_QUIT, static_cast<uintptr_t>(code), 0); }
