@@ -18,7 +18,6 @@ packages=(
   ca-certificates openssl curl
   xvfb xauth x11-utils xdotool
   time
-  curl
 )
 
 missing=()
