@@ -2,6 +2,9 @@
 // frame from images). Its state is the stage's tree and layer records.
 #pragma once
 
+#include <vector>
+
+#include "GRAPHICS/Layer.h"
 #include "engine/EngineCore.h"
 
 namespace orvanta {
@@ -16,6 +19,7 @@ public:
 
 private:
   void TagAnime(CScriptBlock& b, bool internal);
+  LayerPtr MakeFrame(const CScriptBlock& b, std::vector<SurfacePtr>& held);
 
   IEngineCore& m_core;
   CLayerTags& m_layers;
