@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,6 +128,21 @@ TEST(DebugRequest, BrokenRequestsClose) {
   EXPECT_EQ(actor.calls[0].size(), std::string("POST /p content-length=1048576 []").size() + body.size());
 }
 
+// The Date value: "Www, DD Mmm YYYY H:MM:SS GMT" with the hour not padded.
+bool IsDate(const std::string& date) {
+  static const std::string kDays = "Sun Mon Tue Wed Thu Fri Sat ";
+  static const std::string kMonths = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+  char day[4] = "", month[4] = "", again[64];
+  int mday = 0, year = 0, hour = 0, minute = 0, second = 0;
+  if (std::sscanf(date.c_str(), "%3[A-Za-z], %d %3[A-Za-z] %d %d:%d:%d", day, &mday, month, &year, &hour,
+                  &minute, &second) != 7)
+    return false;
+  std::snprintf(again, sizeof again, "%s, %02d %s %d %d:%02d:%02d GMT", day, mday, month, year, hour, minute,
+                second);
+  return date == again && kDays.find(std::string(day) + " ") % 4 == 0 &&
+         kMonths.find(std::string(month) + " ") % 4 == 0 && hour < 24 && minute < 60 && second < 61;
+}
+
 // "HTTP/1.1", the status as given, the date in UTC with the hour not
 // padded, the fixed lines, extra headers in name order, then the body.
 TEST(DebugRequest, ResponseHead) {
@@ -136,16 +151,24 @@ TEST(DebugRequest, ResponseHead) {
   actor.SendOk("");
   actor.SendResponse("404 Not Found", "", true, {{"X-B", "2"}, {"X-A", "1"}});
   ASSERT_EQ(actor.SendQueue().size(), 3u);
-  const std::string date = R"(Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} (1?\d|2[0-3]):[0-5]\d:[0-5]\d GMT\r\n)";
   const std::string rest = "Content-Type: text/html\r\nContent-Length: ";
-  EXPECT_TRUE(std::regex_match(actor.SendQueue()[0],
-                               std::regex("HTTP/1\\.1 200\r\n" + date + "Connection: close\r\n" + rest + "5\r\n\r\nhello")))
-      << actor.SendQueue()[0];
-  EXPECT_TRUE(std::regex_match(actor.SendQueue()[1],
-                               std::regex("HTTP/1\\.1 200 OK\r\n" + date + "Connection: Keep-Alive\r\n" + rest + "0\r\n\r\n")))
-      << actor.SendQueue()[1];
-  EXPECT_TRUE(std::regex_match(actor.SendQueue()[2],
-                               std::regex("HTTP/1\\.1 404 Not Found\r\n" + date + "Connection: Keep-Alive\r\n" + rest +
-                                          "0\r\nX-A: 1\r\nX-B: 2\r\n\r\n")))
-      << actor.SendQueue()[2];
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"HTTP/1.1 200\r\n", "\r\nConnection: close\r\n" + rest + "5\r\n\r\nhello"},
+      {"HTTP/1.1 200 OK\r\n", "\r\nConnection: Keep-Alive\r\n" + rest + "0\r\n\r\n"},
+      {"HTTP/1.1 404 Not Found\r\n", "\r\nConnection: Keep-Alive\r\n" + rest + "0\r\nX-A: 1\r\nX-B: 2\r\n\r\n"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string& got = actor.SendQueue()[i];
+    const auto& [status, tail] = expected[i];
+    std::size_t date = status.size() + 6, end = got.find("\r\n", date);
+    ASSERT_NE(end, std::string::npos) << got;
+    EXPECT_EQ(got.substr(0, date), status + "Date: ") << got;
+    EXPECT_TRUE(IsDate(got.substr(date, end - date))) << got;
+    EXPECT_EQ(got.substr(end), tail) << got;
+  }
+  EXPECT_TRUE(IsDate("Mon, 07 Dec 2026 9:05:03 GMT"));
+  EXPECT_TRUE(IsDate("Sat, 26 Dec 2026 23:59:00 GMT"));
+  EXPECT_FALSE(IsDate("Mon, 07 Dec 2026 09:05:03 GMT"));
+  EXPECT_FALSE(IsDate("Mon, 7 Dec 2026 9:05:03 GMT"));
+  EXPECT_FALSE(IsDate("Mon, 07 Dec 2026 9:5:03 GMT"));
 }
