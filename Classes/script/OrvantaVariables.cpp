@@ -79,8 +79,9 @@ void COrvantaVariables::CopyAllAsText(std::map<std::string, std::string>& out) c
 }
 
 using TextMap = std::map<std::string, std::string>;
-// A text map's bytes, built without copying the names: entries in name order.
-using TextEntries = std::vector<std::pair<std::string_view, std::string>>;
+// A text map's bytes, built without copying names or values: entries in
+// name order.
+using TextEntries = std::vector<std::pair<std::string_view, std::string_view>>;
 
 template <class Keep>
 static void WriteTextMap(CSerializer& out, uint32_t id, const CVariables::Map& vars, Keep keep) {
