@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,12 +20,19 @@ namespace {
 
 constexpr int kTags = 200000;
 
-// Seconds for kTags tags.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of this thread for kTags tags: on a shared machine the
+// wall clock also counts the time other processes held the processor.
 double Time(COrvanta& engine) {
   CScriptBlock b("var", {{"name", "x"}, {"data", "1"}}, 7);
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadSeconds();
   for (int i = 0; i < kTags; ++i) engine.ExecuteBlock(b, false);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 void BM_LuaFilterMiss(benchmark::State& state) {

@@ -11,13 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace orvanta;
 
@@ -52,11 +55,37 @@ double CpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times of one save or copy: wall clock and this process's processor time.
+struct STimes {
+  std::vector<double> wall, cpu;
+  template <class F> void Add(F&& f) {
+    double c = CpuSeconds(), w = WallSeconds();
+    f();
+    wall.push_back(WallSeconds() - w);
+    cpu.push_back(CpuSeconds() - c);
+  }
+};
+
+// Each iteration saves the slot, then copies the file just written (read
+// outside the timing, so the copy writes the very same bytes from a warm
+// buffer). One round of each runs first, untimed; the medians count, as
+// the machine is shared. ORVANTA_BENCH_SLOT names a file that receives a
+// copy of the slot, for comparing the bytes of two builds.
 void BM_SaveSlot(benchmark::State& state) {
   CBenchGame game(Script(), true);
   COrvanta engine;
@@ -70,45 +99,41 @@ void BM_SaveSlot(benchmark::State& state) {
     state.SkipWithError("the script did not set its variables and pages");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> slot{}, copy{};
-  double slotCpu = 0, copyCpu = 0; // seconds of this process's processor time
-  std::string error;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    double c0 = CpuSeconds();
-    auto t0 = Clock::now();
-    engine.SaveData().SaveSlot("bench.dat", true);
-    auto t1 = Clock::now();
-    double c1 = CpuSeconds();
-    // The copy reads the slot (outside the timing) and writes it again.
-    std::string file = ReadAll(game.Path("bench.dat"));
-    bytes = file.size();
-    double c2 = CpuSeconds();
-    auto t2 = Clock::now();
+  std::string error, file;
+  auto save = [&] { engine.SaveData().SaveSlot("bench.dat", true); };
+  auto copy = [&] {
     if (WriteSaveFile(game.Path("copy.dat"), 'S', file.data() + kSaveFileHeader,
-                      file.size() - kSaveFileHeader, error)) {
+                      file.size() - kSaveFileHeader, error))
       state.SkipWithError(error.c_str());
-      return;
-    }
-    auto t3 = Clock::now();
-    copyCpu += CpuSeconds() - c2;
-    slotCpu += c1 - c0;
-    slot += t1 - t0;
-    copy += t3 - t2;
+  };
+  save();
+  file = ReadAll(game.Path("bench.dat"));
+  if (const char* keep = std::getenv("ORVANTA_BENCH_SLOT"))
+    std::ofstream(keep, std::ios::binary) << file;
+  copy();
+  STimes slot, copied;
+  for (auto _ : state) {
+    slot.Add(save);
+    file = ReadAll(game.Path("bench.dat"));
+    copied.Add(copy);
+    if (!error.empty()) return;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["slot_bytes"] = static_cast<double>(bytes);
+  const double slotMs = Median(slot.wall) * 1000, copyMs = Median(copied.wall) * 1000;
+  const double slotCpu = Median(slot.cpu) * 1000, copyCpu = Median(copied.cpu) * 1000;
+  state.counters["slot_bytes"] = static_cast<double>(file.size());
   state.counters["pages"] = static_cast<double>(backlog.PageCount());
-  state.counters["slot_ms"] = slot.count() * 1000 / n;
-  state.counters["copy_ms"] = copy.count() * 1000 / n;
-  state.counters["ratio"] = slot.count() / copy.count();
+  state.counters["slot_ms"] = slotMs;
+  state.counters["copy_ms"] = copyMs;
+  state.counters["ratio"] = slotMs / copyMs;
   // Without the time spent waiting for the disk to sync.
-  state.counters["slot_cpu_ms"] = slotCpu * 1000 / n;
-  state.counters["copy_cpu_ms"] = copyCpu * 1000 / n;
+  state.counters["slot_cpu_ms"] = slotCpu;
+  state.counters["copy_cpu_ms"] = copyCpu;
   state.counters["cpu_ratio"] = slotCpu / copyCpu;
+  std::printf("slot of %zu bytes: save %.2f ms (cpu %.2f), copy %.2f ms (cpu %.2f), ratio %.2f"
+              " (cpu %.2f; target <= 3)\n",
+              file.size(), slotMs, slotCpu, copyMs, copyCpu, slotMs / copyMs, slotCpu / copyCpu);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveSlot)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SaveSlot)->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -178,6 +178,7 @@ void CLua::PushSelf() { lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_selfRef); }
 void CLua::PushFilter() { lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_filterRef); }
 
 void CLua::SetFilter() {
+  ++m_epoch;
   m_hasFilter = lua_istable(m_L, -1);
   lua_rawseti(m_L, LUA_REGISTRYINDEX, m_filterRef);
 }
@@ -221,6 +222,7 @@ bool CLua::Protected(lua_CFunction f, void* ud) {
     m_lastError = "Lua is not available";
     return true;
   }
+  SEntry entry(*this);
   int top = lua_gettop(m_L);
   int status = lua_cpcall(m_L, f, ud);
   if (status) TakeError(status);
@@ -233,6 +235,7 @@ bool CLua::RunChunk(std::string_view code, const std::string& name, int firstLin
     m_lastError = "Lua is not available";
     return true;
   }
+  SEntry entry(*this);
   int top = lua_gettop(m_L);
   SChunk chunk{firstLine > 1 ? firstLine - 1 : 0, code};
   int status = lua_load(m_L, ReadChunk, &chunk, name.c_str());
@@ -252,10 +255,13 @@ bool CLua::CallFunction(const std::string& name, const CScriptBlock::Parameters&
 
 // A table without a metatable that has no function under the tag's name
 // is answered without a protected call; the names it is asked for are
-// interned once in the registry for that.
+// interned once in the registry for that. Outside Lua, that answer holds
+// until the epoch changes and then needs no Lua at all.
 bool CLua::FilterTag(const CScriptBlock& b, bool& handled) {
   handled = false;
   if (!m_hasFilter) return false;
+  SRecentName& recent = Recent(b.command);
+  if (recent.epoch == m_epoch && m_entered == 0 && recent.name == b.command) return false;
   const int ref = NameRef(b.command);
   if (ref) {
     PushFilter();
@@ -266,7 +272,11 @@ bool CLua::FilterTag(const CScriptBlock& b, bool& handled) {
     }
     bool none = plain && !lua_isfunction(m_L, -1);
     lua_pop(m_L, 2);
-    if (none) return false;
+    if (none) {
+      // NameRef left the name in its slot unless copying it failed.
+      if (m_entered == 0 && recent.ref == ref && recent.name == b.command) recent.epoch = m_epoch;
+      return false;
+    }
   }
   SFilter filter{this, &b, false, !ref && m_names.size() < kNameRefs ? -1 : 0};
   bool failed = Protected(FilterBody, &filter);
@@ -275,15 +285,21 @@ bool CLua::FilterTag(const CScriptBlock& b, bool& handled) {
   return failed;
 }
 
-int CLua::NameRef(const std::string& name) {
+CLua::SRecentName& CLua::Recent(const std::string& name) {
   std::size_t slot = 0;
   if (!name.empty())
     slot = (name.size() * 31 + static_cast<unsigned char>(name[0]) * 7 +
             static_cast<unsigned char>(name.back())) & 63;
-  SRecentName& recent = m_recent[slot];
+  return m_recent[slot];
+}
+
+int CLua::NameRef(const std::string& name) {
+  SRecentName& recent = Recent(name);
   if (recent.ref && recent.name == name) return recent.ref;
   auto it = m_names.find(name);
   if (it == m_names.end()) return 0;
+  recent.ref = 0;
+  recent.epoch = 0;
   if (Guarded([&] { recent.name = name; })) return it->second;
   recent.ref = it->second;
   return it->second;

@@ -63,9 +63,13 @@ public:
 
   SHandlers handlers;
 
-  // For the binding.
+  // For the binding. Whoever is given the state may change the tag filter:
+  // what FilterTag learnt about it is forgotten.
   IEngineCore& Core() { return m_core; }
-  lua_State* State() { return m_L; }
+  lua_State* State() {
+    ++m_epoch;
+    return m_L;
+  }
   // Sets the last error to the engine's text of a fixed UTF-8 message.
   void SetErrorText(std::string_view utf8) noexcept {
     Guarded([&] { m_lastError = m_core.Text(utf8); });
@@ -96,6 +100,19 @@ public:
   CScriptBlock block;
 
 private:
+  // Brackets every entry into Lua from the engine: Lua code runs only
+  // inside one, so a new epoch starts with each.
+  struct SEntry {
+    explicit SEntry(CLua& lua) : m_lua(lua) {
+      ++lua.m_epoch;
+      ++lua.m_entered;
+    }
+    ~SEntry() { --m_lua.m_entered; }
+    SEntry(const SEntry&) = delete;
+    SEntry& operator=(const SEntry&) = delete;
+    CLua& m_lua;
+  };
+
   void CaughtException() noexcept;
   // lua_cpcall(f, ud) with the nesting limit; on failure the last error
   // is set. True on failure.
@@ -112,16 +129,25 @@ private:
   int m_selfRef = LUA_NOREF;
   int m_filterRef = LUA_NOREF;
   bool m_hasFilter = false;
-  // The registry reference of a tag name's Lua string, 0 when not kept.
-  int NameRef(const std::string& name);
+  // Lua runs only inside entries and through State(): between two, the
+  // tag filter and its table cannot change. m_epoch counts both;
+  // m_entered is the number of entries running.
+  unsigned long long m_epoch = 1;
+  int m_entered = 0;
 
   std::unordered_map<std::string, int> m_names; // tag name -> registry ref of its Lua string
-  // The names found lately, by a cheap hash: most lookups end here.
+  // The names found lately, by a cheap hash: most lookups end here. epoch
+  // is the one in which the filter was found to be a table without a
+  // metatable and without a function under the name (0: none).
   struct SRecentName {
     std::string name;
     int ref = 0;
+    unsigned long long epoch = 0;
   };
   SRecentName m_recent[64];
+  SRecentName& Recent(const std::string& name);
+  // The registry reference of a tag name's Lua string, 0 when not kept.
+  int NameRef(const std::string& name);
 };
 
 // Pushes a table of the parameters, names to values.

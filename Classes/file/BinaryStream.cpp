@@ -31,7 +31,7 @@ CMemoryInfo::~CMemoryInfo() {
   if (m_owns) delete[] m_data;
 }
 
-void CBinaryStream::Write(const void* bytes, size_t n) {
+void CBinaryStream::WriteSplit(const void* bytes, size_t n) {
   if (n == 0) return;
   const uint8_t* src = static_cast<const uint8_t*>(bytes);
   size_t fit = std::min(n, m_lastFree);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace orvanta {
@@ -41,7 +42,19 @@ public:
   // Appends n bytes. A full last block is followed by a new one of
   // max(2 * bytes used in the last block, n, 1024) bytes; a write that
   // does not fit is split between the two.
-  void Write(const void* bytes, size_t n);
+  void Write(const void* bytes, size_t n) {
+    if (n <= m_lastFree && n != 0) {
+      std::memcpy(m_blocks.back().m_data + m_lastUsed, bytes, n);
+      Wrote(n);
+    } else {
+      WriteSplit(bytes, n);
+    }
+  }
+  // Appends v little-endian.
+  void WriteU32(uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    Write(b, 4);
+  }
   // Move all bytes of other to the front / the end of this stream;
   // other is left empty.
   void Prepend(CBinaryStream& other);
@@ -76,6 +89,14 @@ public:
   void AppendCopy(const CBinaryStream& other);
 
 private:
+  void WriteSplit(const void* bytes, size_t n);
+  void Wrote(size_t n) {
+    m_lastUsed += n;
+    m_lastFree -= n;
+    m_size += n;
+    m_pos = m_size;
+  }
+
   std::vector<CMemoryInfo> m_blocks; // all but the last hold exactly their used bytes
   size_t m_size = 0;                 // bytes in the stream
   size_t m_pos = 0;                  // write end, or read position

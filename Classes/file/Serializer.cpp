@@ -11,16 +11,15 @@ std::vector<ISerializerExtension*>& Extensions() {
   return list;
 }
 
-void PutU32(CBinaryStream& s, uint32_t v) {
-  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  s.Write(b, 4);
-}
-
 bool GetU32(CBinaryStream& s, uint32_t& v) {
   uint8_t b[4];
   if (s.Read(b, 4)) return true;
   v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
   return false;
+}
+
+bool ById(const std::pair<uint32_t, uint32_t>& a, const std::pair<uint32_t, uint32_t>& b) {
+  return a.first < b.first;
 }
 
 } // namespace
@@ -44,26 +43,21 @@ void CSerializer::Recycle() {
 
 // Writes the field table into out, ids ascending so that equal data gives
 // equal bytes; positions move by the table's size.
-static void WriteTable(CBinaryStream& out, const std::unordered_map<uint32_t, uint32_t>& fields) {
-  std::vector<std::pair<uint32_t, uint32_t>> table(fields.begin(), fields.end());
-  std::sort(table.begin(), table.end());
-  uint32_t shift = uint32_t(4 + 8 * table.size());
-  PutU32(out, uint32_t(table.size()));
-  for (auto& [id, pos] : table) {
-    PutU32(out, id);
-    PutU32(out, pos + shift);
+template <class Fields> static void WriteTable(CBinaryStream& out, const Fields& fields) {
+  const uint32_t shift = uint32_t(4 + 8 * fields.size());
+  out.WriteU32(uint32_t(fields.size()));
+  for (auto& [id, pos] : fields) {
+    out.WriteU32(id);
+    out.WriteU32(pos + shift);
   }
 }
 
-static void PrependTable(CBinaryStream& stream,
-                         const std::unordered_map<uint32_t, uint32_t>& fields) {
-  CBinaryStream head;
-  WriteTable(head, fields);
-  stream.Prepend(head);
-}
-
 CBinaryStream::CMemoryInfo CSerializer::Finish() {
-  if (m_tagged) PrependTable(m_stream, m_fields);
+  if (m_tagged) {
+    CBinaryStream head;
+    WriteTable(head, m_fields);
+    m_stream.Prepend(head);
+  }
   m_fields.clear();
   m_body = 0;
   return m_stream.Release();
@@ -81,8 +75,14 @@ void CSerializer::Open(const void* data, size_t n) {
     for (uint32_t i = 0; i < count && m_stream.Remaining() >= 8; ++i) {
       GetU32(m_stream, id);
       GetU32(m_stream, pos);
-      if (id != 0) m_fields[id] = pos;
+      if (id != 0) m_fields.emplace_back(id, pos);
     }
+    // The last entry of an id wins: keep it alone.
+    std::stable_sort(m_fields.begin(), m_fields.end(), ById);
+    auto out = m_fields.begin();
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+      if (it + 1 == m_fields.end() || it[1].first != it->first) *out++ = *it;
+    m_fields.erase(out, m_fields.end());
   }
   m_body = m_stream.Tell();
 }
@@ -95,19 +95,28 @@ void CSerializer::SkipFieldTable() {
   m_stream.Seek(m_stream.Tell() + skip);
 }
 
-bool CSerializer::HasField(uint32_t id) const {
-  return !m_tagged || m_fields.count(id) != 0;
+const std::pair<uint32_t, uint32_t>* CSerializer::Find(uint32_t id) const {
+  auto it = std::lower_bound(m_fields.begin(), m_fields.end(), std::make_pair(id, 0u), ById);
+  return it != m_fields.end() && it->first == id ? &*it : nullptr;
 }
 
-void CSerializer::Mark(uint32_t id) {
-  if (m_tagged && id != 0) m_fields[id] = uint32_t(m_stream.Tell());
+bool CSerializer::HasField(uint32_t id) const { return !m_tagged || Find(id); }
+
+// Writers mostly go up the ids, which Mark appends; the rest are placed
+// by a search (the tables of written objects stay short).
+void CSerializer::MarkBefore(uint32_t id, uint32_t pos) {
+  auto it = std::lower_bound(m_fields.begin(), m_fields.end(), std::make_pair(id, 0u), ById);
+  if (it != m_fields.end() && it->first == id)
+    it->second = pos;
+  else
+    m_fields.emplace(it, id, pos);
 }
 
 bool CSerializer::At(uint32_t id) {
   if (!m_tagged) return false;
-  auto it = m_fields.find(id);
-  if (it == m_fields.end()) return true;
-  return Cut(m_stream.Seek(it->second));
+  const auto* field = Find(id);
+  if (!field) return true;
+  return Cut(m_stream.Seek(field->second));
 }
 
 void CSerializer::Rewind() { m_stream.Seek(m_body); }
@@ -124,13 +133,6 @@ void CSerializer::UnregisterExtension(ISerializerExtension* ext) {
 
 // --- writing ---
 
-void CSerializer::Put(uint32_t v) { PutU32(m_stream, v); }
-
-void CSerializer::Put(std::string_view v) {
-  PutU32(m_stream, uint32_t(v.size()));
-  m_stream.Write(v.data(), v.size());
-}
-
 CSerializer& CSerializer::BeginChild() {
   if (!m_child) m_child = std::make_unique<CSerializer>(m_tagged);
   m_child->Recycle();
@@ -142,7 +144,7 @@ CSerializer& CSerializer::BeginChild() {
 void CSerializer::EndChild() {
   CSerializer& c = *m_child;
   const size_t table = c.m_tagged ? 4 + 8 * c.m_fields.size() : 0;
-  PutU32(m_stream, uint32_t(table + c.m_stream.Size()));
+  m_stream.WriteU32(uint32_t(table + c.m_stream.Size()));
   if (c.m_tagged) WriteTable(m_stream, c.m_fields);
   m_stream.AppendCopy(c.m_stream);
   c.Recycle();

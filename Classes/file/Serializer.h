@@ -37,7 +37,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -183,7 +182,16 @@ public:
   static void UnregisterExtension(ISerializerExtension* ext);
 
 private:
-  void Mark(uint32_t id);
+  void Mark(uint32_t id) {
+    if (!m_tagged || id == 0) return;
+    const uint32_t pos = static_cast<uint32_t>(m_stream.Tell());
+    if (m_fields.empty() || m_fields.back().first < id)
+      m_fields.emplace_back(id, pos);
+    else
+      MarkBefore(id, pos);
+  }
+  // Mark for an id not above the last one.
+  void MarkBefore(uint32_t id, uint32_t pos);
   // Tagged: seeks to the field; true when absent or outside the stream
   // (the latter is damage).
   bool At(uint32_t id);
@@ -199,8 +207,11 @@ private:
   void Put(uint8_t v) { m_stream.Write(&v, 1); }
   void Put(bool v) { Put(static_cast<uint8_t>(v ? 1 : 0)); }
   void Put(int32_t v) { Put(static_cast<uint32_t>(v)); }
-  void Put(uint32_t v);
-  void Put(std::string_view v);
+  void Put(uint32_t v) { m_stream.WriteU32(v); }
+  void Put(std::string_view v) {
+    m_stream.WriteU32(static_cast<uint32_t>(v.size()));
+    m_stream.Write(v.data(), v.size());
+  }
   void Put(const std::string& v) { Put(std::string_view(v)); }
   void Put(const char* v) { Put(std::string_view(v)); }
   void Put(const ISerializable& v);
@@ -287,10 +298,14 @@ private:
   // Goes back to the start of the fields of the stream last opened.
   void Rewind();
 
+  // The field table, ids ascending, each id once.
+  using Fields = std::vector<std::pair<uint32_t, uint32_t>>;
+  const std::pair<uint32_t, uint32_t>* Find(uint32_t id) const;
+
   CBinaryStream m_stream;
   bool m_tagged;
   std::unique_ptr<CSerializer> m_child;
-  std::unordered_map<uint32_t, uint32_t> m_fields;
+  Fields m_fields;
   size_t m_body = 0; // read position just after the field table
   bool m_fault = false;
 };

@@ -79,18 +79,30 @@ void COrvantaVariables::CopyAllAsText(std::map<std::string, std::string>& out) c
 }
 
 using TextMap = std::map<std::string, std::string>;
-// A text map's bytes, built without copying the names: entries in name order.
-using TextEntries = std::vector<std::pair<std::string_view, std::string>>;
+// A text map's bytes, built without copying names or values: entries in
+// name order.
+using TextEntries = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The first 8 bytes of a name as a big-endian number (zeros past its end):
+// names whose keys differ compare as their keys do.
+static uint64_t NameKey(const std::string& name) {
+  uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return key;
+}
 
 template <class Keep>
 static void WriteTextMap(CSerializer& out, uint32_t id, const CVariables::Map& vars, Keep keep) {
-  std::vector<const CVariables::Map::value_type*> kept;
+  std::vector<std::pair<uint64_t, const CVariables::Map::value_type*>> kept;
   for (const auto& entry : vars)
-    if (keep(entry.first)) kept.push_back(&entry);
-  std::sort(kept.begin(), kept.end(), [](auto a, auto b) { return a->first < b->first; });
+    if (keep(entry.first)) kept.emplace_back(NameKey(entry.first), &entry);
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->first < b.second->first;
+  });
   TextEntries entries;
   entries.reserve(kept.size());
-  for (const auto* entry : kept) entries.emplace_back(entry->first, entry->second.GetString());
+  for (const auto& [key, entry] : kept) entries.emplace_back(entry->first, entry->second.GetString());
   out.WriteContainer(id, entries);
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <functional>
+
 namespace orvanta::test {
 namespace {
 
@@ -114,6 +116,70 @@ TEST_F(LuaCall, TagFilter) {
   EXPECT_FALSE(handled);
   ASSERT_TRUE(Probe("e:setTagFilter(nil)"));
   EXPECT_FALSE(Lua().HasFilter());
+}
+
+// Asks the filter about a var tag from inside Lua, as a tag run by a Lua
+// function would be asked.
+int AskVar(lua_State* L) {
+  CLua* lua = static_cast<CLua*>(lua_touserdata(L, lua_upvalueindex(1)));
+  bool handled = false;
+  lua->FilterTag(CScriptBlock("var", 1), handled);
+  lua_pushboolean(L, handled);
+  return 1;
+}
+
+// Once the filter was found to have nothing for a name, that answer is
+// kept while no Lua runs: every way of changing the table or the filter
+// must be seen from the next tag on.
+TEST_F(LuaCall, FilterAnswersFollowEveryChange) {
+  const CScriptBlock var("var", 1), print("print", 1);
+  bool handled = false;
+  struct Case {
+    const char* how;
+    std::function<void()> change;
+  } cases[] = {
+      {"a chunk", [&] { Chunk("F.var = G.var"); }},
+      {"rawset in a call", [&] {
+         Chunk("function add() rawset(F, 'var', G.var) end");
+         EXPECT_FALSE(Lua().CallFunction("add", {}));
+       }},
+      {"a new filter", [&] { ASSERT_TRUE(Probe("e:setTagFilter(G)")); }},
+      {"a metatable", [&] { Chunk("setmetatable(F, {__index = G})"); }},
+      {"another tag's filter", [&] { EXPECT_FALSE(Lua().FilterTag(print, handled)); }},
+      {"the C API", [&] {
+         lua_State* L = Lua().State();
+         lua_getglobal(L, "F");
+         lua_pushstring(L, "var");
+         lua_getglobal(L, "G");
+         lua_getfield(L, -1, "var");
+         lua_remove(L, -2);
+         lua_rawset(L, -3);
+         lua_pop(L, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Chunk("G = {var = function() return true end}"
+          " F = {print = function() F.var = G.var return false end}");
+    ASSERT_TRUE(Probe("e:setTagFilter(F)"));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(Lua().FilterTag(var, handled));
+      EXPECT_FALSE(handled);
+    }
+    c.change();
+    EXPECT_FALSE(Lua().FilterTag(var, handled));
+    EXPECT_TRUE(handled);
+  }
+
+  // Inside Lua nothing is kept: a change between two tags counts.
+  lua_State* L = Lua().State();
+  lua_pushlightuserdata(L, &Lua());
+  lua_pushcclosure(L, AskVar, 1);
+  lua_setglobal(L, "askVar");
+  Chunk("F = {} G = {var = function() return true end}");
+  ASSERT_TRUE(Probe("e:setTagFilter(F)"));
+  Chunk("first, again = askVar(), askVar() F.var = G.var second = askVar()");
+  EXPECT_EQ(Eval("tostring(first) .. tostring(again) .. tostring(second)"), "falsefalsetrue");
 }
 
 // The dispatcher filters script tags only: not replayed ones (internal),

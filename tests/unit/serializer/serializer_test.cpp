@@ -61,6 +61,32 @@ TEST(Serializer, ThreeIntsMatchTheLayout) {
             "0a000000 14000000 1e000000");
 }
 
+// Ids written out of order, one twice: the table is still ascending and
+// holds the later position. Read back, a table listing an id twice in any
+// order also gives the later entry.
+TEST(Serializer, FieldTableIsAscendingWithTheLaterPosition) {
+  CSerializer s;
+  s.WriteInt(3, 30);
+  s.WriteInt(1, 10);
+  s.WriteInt(3, 33);
+  s.WriteInt(2, 20);
+  auto b = s.Finish();
+  EXPECT_EQ(Hex(Str(b)),
+            "03000000 01000000 20000000 02000000 28000000 03000000 24000000 "
+            "1e000000 0a000000 21000000 14000000");
+
+  const std::string bytes = U32(3) + U32(2) + U32(28) + U32(1) + U32(32) + U32(2) + U32(36) +
+                            U32(100) + U32(200) + U32(300);
+  CSerializer r;
+  r.Open(bytes.data(), bytes.size());
+  uint32_t one = 0, two = 0;
+  EXPECT_FALSE(r.ReadInt(2, two));
+  EXPECT_FALSE(r.ReadInt(1, one));
+  EXPECT_EQ(one, 200u);
+  EXPECT_EQ(two, 300u);
+  EXPECT_FALSE(r.Faulted());
+}
+
 // Fields read in another order, a missing field, an overwritten field.
 TEST(Serializer, ReadsByIdInAnyOrder) {
   CSerializer s;
