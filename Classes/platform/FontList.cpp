@@ -1,5 +1,7 @@
 #include "platform/FontList.h"
 
+#include "platform/FontConfig.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -34,7 +36,7 @@ bool IsFixedPitch(FcPattern* font) {
 
 std::vector<std::string> ListFontFamilies(bool monospace, bool outlineOnly, bool japaneseOnly) {
   std::vector<std::string> names;
-  if (!FcInit()) return names;
+  if (!InitFontConfig()) return names;
   FcPattern* pattern = FcPatternCreate();
   if (outlineOnly) FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_LANG, FC_SPACING, nullptr);
@@ -56,10 +58,3 @@ std::vector<std::string> ListFontFamilies(bool monospace, bool outlineOnly, bool
 }
 
 } // namespace orvanta
-
-// fontconfig leaks a few blocks once per process while parsing its
-// configuration; keep leak-checking builds quiet about them. Weak, so a
-// program with its own list takes precedence.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

@@ -1,5 +1,7 @@
 #include "platform/SystemFace.h"
 
+#include "platform/FontConfig.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -38,7 +40,7 @@ struct Match {
 
 Match MatchFamily(const std::string& family, bool bold, bool italic) {
   Match m;
-  if (!FcInit()) return m;
+  if (!InitFontConfig()) return m;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, U8(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
