@@ -88,4 +88,27 @@ check.equal("the saved place is reached twice, then the end",
             ["セーブした所です。読んだページ: 1", "セーブした所です。読んだページ: 1", "おしまい。"])
 check.equal("the screen after the load is the one saved", loaded == at_save, True)
 check.equal("and differs from the fresh start", fresh == at_save, False)
+
+# The name: "名前を入力する" at the menu (200) opens a text field, a name is
+# typed (230) and confirmed once the field has been up a second (290); the
+# greeting page is clicked away (330) and the game ends from the menu (390).
+# The name is kept in system.dat, so the next start greets the player by it.
+EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse down left\n"
+          "121 mouse up left\n180 mouse move 300 482\n200 mouse down left\n201 mouse up left\n"
+          "230 text 月子\n290 key down 13\n291 key up 13\n330 mouse down left\n331 mouse up left\n"
+          "370 mouse move 80 515\n390 mouse down left\n391 mouse up left\n")
+with tempfile.TemporaryDirectory() as out:
+    events = os.path.join(out, "input.txt")
+    with open(events, "w") as f:
+        f.write(EVENTS)
+    shot = os.path.join(out, "240.png")
+    status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "560",
+                                 "--input", events, "--screenshot", f"240:{shot}")
+    field = read_png(shot)[2]
+said = [line.split(": debugprint ", 1)[1] for line in stdout.decode().splitlines() if ": debugprint " in line]
+check.equal("the typed name", (status, "名前: 月子" in said, said[-1]), (0, True, "おしまい。"))
+check.equal("the field is a white box in the window", all(min(field[y][x][:3]) > 240 for y, x in
+                                                          ((475, 200), (495, 350))), True)
+status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "60")
+check.equal("greeted by name on the next start", "こんにちは、月子 さん。" in stdout.decode(), True)
 check.done()
