@@ -7,17 +7,11 @@
 
 #include "GRAPHICS/Layer.h"
 #include "GRAPHICS/soft/NullRenderer.h"
+#include "util/StringUtil.h"
 
 namespace orvanta {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Calls f(bytes) for each 4-byte pixel of image, row by row; true, without
 // calling it, when the image has no addressable 4-byte pixels.

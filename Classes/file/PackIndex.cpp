@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "util/StringUtil.h"
+
 #ifndef ORVANTA_PF3_KEY
 #error "ORVANTA_PF3_KEY (40 hexadecimal digits) must be defined by the build"
 #endif
@@ -12,13 +14,6 @@
 namespace orvanta {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 uint32_t U32(const uint8_t* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;

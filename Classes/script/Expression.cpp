@@ -6,6 +6,7 @@
 #include "script/Expression.h"
 
 #include "script/Compute.h"
+#include "util/StringUtil.h"
 
 #include <charconv>
 #include <cstring>
@@ -59,12 +60,6 @@ Op MatchOperator(const char* p, const char* end, int& len) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-int HexDigit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c |= 0x20;
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 // Integer arithmetic wraps as 32-bit two's complement.
 int32_t Wrap(uint32_t u) { return static_cast<int32_t>(u); }
@@ -253,7 +248,7 @@ bool CExpression::CCompiler::Number(const char*& p, const char* end, Frame& f) {
     p += 2;
   }
   uint32_t v = 0; // saturates at INT32_MAX
-  for (int d; p < end && (d = HexDigit(static_cast<unsigned char>(*p))) >= 0 &&
+  for (int d; p < end && (d = HexDigit(*p)) >= 0 &&
               static_cast<uint32_t>(d) < base; ++p) {
     uint64_t next = uint64_t{v} * base + static_cast<uint32_t>(d);
     v = next > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(next);

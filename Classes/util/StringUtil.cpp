@@ -92,4 +92,11 @@ std::string FormatHex(uint32_t v, bool zerox, bool caps) {
   return buf;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 } // namespace orvanta

@@ -36,4 +36,7 @@ std::string SubstrChars(std::string_view text, std::size_t skip, std::size_t tak
 // "%x", "%X", "0x%x" or "0x%X".
 std::string FormatHex(uint32_t v, bool zerox, bool caps);
 
+// The value of a hexadecimal digit (either case); -1 for any other byte.
+int HexDigit(char c);
+
 } // namespace orvanta
