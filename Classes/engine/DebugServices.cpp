@@ -24,11 +24,44 @@ CDebugServices::CDebugServices(COrvanta& engine) : m_engine(engine) {}
 
 CDebugServices::~CDebugServices() { Finish(); }
 
+bool CDebugServices::Variable(const std::string& name, std::string& value) {
+  COrvantaVariables& variables = m_engine.Variables();
+  if (!variables.Find(name)) return false;
+  value = variables.GetString(name);
+  return true;
+}
+
+void CDebugServices::AllVariables(std::map<std::string, std::string>& out) {
+  m_engine.Variables().CopyAllAsText(out);
+}
+
+// A position past the end of its file shows line 0.
+std::string CDebugServices::Trace() {
+  std::string out;
+  auto line = [&](const IEngineCore::CCaret& at) {
+    const IEngineCore::BlockList* blocks = m_engine.Blocks(at.file);
+    int number = 0;
+    if (blocks && at.index >= 0 && static_cast<std::size_t>(at.index) < blocks->size())
+      number = blocks->Line(static_cast<std::size_t>(at.index));
+    out += at.file + "(" + std::to_string(number) + "): \n";
+  };
+  line(m_engine.Caret());
+  for (const IEngineCore::CCaret& at : m_engine.CallStack()) line(at);
+  return out;
+}
+
+std::string CDebugServices::RunLua(const std::string& chunk, const std::string& fn) {
+  CLua& lua = m_engine.Lua();
+  if ((!chunk.empty() && lua.RunChunk(chunk, "=debug")) || lua.CallFunction(fn, {}))
+    return lua.LastError();
+  return {};
+}
+
 void CDebugServices::StartServer(long long port) {
   std::unique_ptr<CDebugActorFactory> factory;
   std::unique_ptr<CServerSocket> server;
   if (port >= kFirstPort && port <= kLastPort) {
-    factory = std::make_unique<CDebugActorFactory>(m_engine, static_cast<uint16_t>(port));
+    factory = std::make_unique<CDebugActorFactory>(*this, static_cast<uint16_t>(port));
     server = std::make_unique<CServerSocket>(*factory, static_cast<uint16_t>(port));
   }
   if (m_polling) {

@@ -13,13 +13,15 @@
 #include "net/ServerSocket.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace orvanta {
 
 class COrvanta;
 
-class CDebugServices {
+class CDebugServices : public IDebugTarget {
 public:
   static constexpr uint32_t kFinishWaitMs = 1000;
   static constexpr const char* kChannelName = "Orvanta_Debug";
@@ -38,6 +40,12 @@ public:
   void Frame();
   // Sends the rest of the log and "EXIT"; the channel is gone afterwards.
   void Finish();
+
+  // What the debug server's requests read and run.
+  bool Variable(const std::string& name, std::string& value) override;
+  void AllVariables(std::map<std::string, std::string>& out) override;
+  std::string Trace() override;
+  std::string RunLua(const std::string& chunk, const std::string& fn) override;
 
   CServerSocket* Server() { return m_server.get(); }
   CProcessCommunication* Channel() { return m_channel.get(); }

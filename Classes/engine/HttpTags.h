@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/EngineCore.h"
-#include "net/OrvantaHttp.h"
+#include "engine/OrvantaHttp.h"
 
 namespace orvanta {
 

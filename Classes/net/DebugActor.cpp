@@ -1,6 +1,5 @@
 #include "net/DebugActor.h"
 
-#include "engine/Orvanta.h"
 #include "util/StringUtil.h"
 
 #include <cctype>
@@ -31,8 +30,8 @@ bool IsLocalHost(const std::string& host) {
 
 } // namespace
 
-CDebugActor::CDebugActor(int socket, std::string peer, COrvanta& engine, uint16_t port)
-    : CHttpActor(socket, std::move(peer)), m_engine(engine), m_port(port) {}
+CDebugActor::CDebugActor(int socket, std::string peer, IDebugTarget& target, uint16_t port)
+    : CHttpActor(socket, std::move(peer)), m_target(target), m_port(port) {}
 
 bool CDebugActor::IsLocalRequest(const Headers& headers, uint16_t port) {
   auto host = headers.find("host");
@@ -67,35 +66,16 @@ std::string CDebugActor::Dump(const std::map<std::string, std::string>& variable
   return out + "\n}\n";
 }
 
-// The caret, then the saved positions from the oldest call on; a position
-// past the end of its file shows line 0.
-std::string CDebugActor::Trace() const {
-  std::string out;
-  auto line = [&](const IEngineCore::CCaret& at) {
-    const IEngineCore::BlockList* blocks = m_engine.Blocks(at.file);
-    int number = 0;
-    if (blocks && at.index >= 0 && static_cast<std::size_t>(at.index) < blocks->size())
-      number = blocks->Line(static_cast<std::size_t>(at.index));
-    out += at.file + "(" + std::to_string(number) + "): \n";
-  };
-  line(m_engine.Caret());
-  for (const IEngineCore::CCaret& at : m_engine.CallStack()) line(at);
-  return out;
-}
-
 void CDebugActor::OnGet(const std::string& path) {
   std::vector<std::string> segments = Split(path.empty() ? path : path.substr(1), "/");
   std::string body;
   if (segments[0] == "var") {
-    if (segments.size() > 1) {
-      COrvantaVariables& variables = m_engine.Variables();
-      body = variables.Find(segments[1]) ? variables.GetString(segments[1]) : "undefined";
-    }
+    if (segments.size() > 1 && !m_target.Variable(segments[1], body)) body = "undefined";
   } else if (segments[0] == "trace") {
-    body = Trace();
+    body = m_target.Trace();
   } else {
     std::map<std::string, std::string> all;
-    m_engine.Variables().CopyAllAsText(all);
+    m_target.AllVariables(all);
     body = Dump(all);
   }
   SendResponse("200", body, false);
@@ -104,11 +84,7 @@ void CDebugActor::OnGet(const std::string& path) {
 void CDebugActor::OnPost(const std::string& path, const std::string& body) {
   std::vector<std::string> segments = Split(path.empty() ? path : path.substr(1), "/");
   std::string answer;
-  if (segments[0] == "lua" && segments.size() > 1) {
-    CLua& lua = m_engine.Lua();
-    if ((!body.empty() && lua.RunChunk(body, "=debug")) || lua.CallFunction(segments[1], {}))
-      answer = lua.LastError();
-  }
+  if (segments[0] == "lua" && segments.size() > 1) answer = m_target.RunLua(body, segments[1]);
   SendResponse("200", answer, false);
 }
 

@@ -20,12 +20,26 @@
 
 namespace orvanta {
 
-class COrvanta;
+// What the debug server reads and runs in the game.
+class IDebugTarget {
+public:
+  virtual ~IDebugTarget() = default;
+  // The variable as the script sees it; false when there is none.
+  virtual bool Variable(const std::string& name, std::string& value) = 0;
+  // Every variable the dump shows, by name.
+  virtual void AllVariables(std::map<std::string, std::string>& out) = 0;
+  // "FILE(LINE): " lines: the caret, then the saved positions from the
+  // oldest call on.
+  virtual std::string Trace() = 0;
+  // Runs chunk (when not empty) as Lua, then calls the function fn; the
+  // error text, empty when both worked.
+  virtual std::string RunLua(const std::string& chunk, const std::string& fn) = 0;
+};
 
 class CDebugActor : public CHttpActor {
 public:
   // port is the server's, for the Origin check.
-  CDebugActor(int socket, std::string peer, COrvanta& engine, uint16_t port);
+  CDebugActor(int socket, std::string peer, IDebugTarget& target, uint16_t port);
 
   // The dump of GET: variables in name order, with backslashes doubled
   // and line feeds written as backslash-n in the values.
@@ -39,21 +53,19 @@ protected:
   void OnPost(const std::string& path, const std::string& body) override;
 
 private:
-  std::string Trace() const;
-
-  COrvanta& m_engine;
+  IDebugTarget& m_target;
   uint16_t m_port;
 };
 
 class CDebugActorFactory : public CActorFactory {
 public:
-  CDebugActorFactory(COrvanta& engine, uint16_t port) : m_engine(engine), m_port(port) {}
+  CDebugActorFactory(IDebugTarget& target, uint16_t port) : m_target(target), m_port(port) {}
   std::unique_ptr<CActor> CreateActor(int socket, const std::string& peer) override {
-    return std::make_unique<CDebugActor>(socket, peer, m_engine, m_port);
+    return std::make_unique<CDebugActor>(socket, peer, m_target, m_port);
   }
 
 private:
-  COrvanta& m_engine;
+  IDebugTarget& m_target;
   uint16_t m_port;
 };
 

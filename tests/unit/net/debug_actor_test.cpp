@@ -16,7 +16,7 @@ protected:
   // The answers of the actor to one connection's bytes: each a status
   // line and body; "closed" when the connection ends.
   std::vector<std::string> Ask(const std::string& bytes) {
-    CDebugActor actor(-1, "127.0.0.1", *engine, kPort);
+    CDebugActor actor(-1, "127.0.0.1", engine->DebugServices(), kPort);
     std::string copy = bytes;
     bool closed = actor.OnData(copy.c_str(), copy.size());
     std::vector<std::string> out;

@@ -1,4 +1,4 @@
-#include "net/OrvantaHttp.h"
+#include "engine/OrvantaHttp.h"
 
 #include "file/BinaryStream.h"
 #include "net/MimeMultiPart.h"
