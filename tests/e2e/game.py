@@ -48,16 +48,37 @@ class Checker:
         print("all checks passed")
 
 
+def headless(engine, game_path, frames, shots=(), events=""):
+    """Runs a game headless on the virtual clock for frames frames, with the
+    scripted input events (when any) and a screenshot after each frame of
+    shots; returns (stdout text, {frame: rows of (r, g, b)}). A failed run
+    raises."""
+    from pngread import read_png
+    with tempfile.TemporaryDirectory() as out:
+        args = ["--game", game_path, "--headless", "--virtual-clock", "--frames", str(frames)]
+        for f in shots:
+            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
+        if events:
+            path = os.path.join(out, "input.txt")
+            with open(path, "w") as f:
+                f.write(events)
+            args += ["--input", path]
+        status, stdout, stderr = run(engine, *args)
+        if status != 0:
+            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
+        return stdout.decode("utf-8", "replace"), {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in shots}
+
+
+def said_and_rest(text):
+    """The data of the debugprint lines of a log, and its other lines."""
+    lines = text.splitlines()
+    return ([l.split(": debugprint ", 1)[1] for l in lines if ": debugprint " in l],
+            [l for l in lines if ": debugprint " not in l])
+
+
 def screenshots(engine, game_path, frames):
     """Runs a game headless on the virtual clock up to the last of frames,
     with a screenshot after each of them; returns ({frame: rows of (r, g, b)},
     stdout text). A failed run raises."""
-    from pngread import read_png
-    with tempfile.TemporaryDirectory() as out:
-        args = ["--game", game_path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1)]
-        for f in frames:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        return {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in frames}, stdout.decode("utf-8")
+    text, images = headless(engine, game_path, max(frames) + 1, frames)
+    return images, text

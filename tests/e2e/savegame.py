@@ -6,8 +6,7 @@ import shutil
 import struct
 import tempfile
 
-from game import Game, run
-from pngread import read_png
+from game import Game, headless, said_and_rest
 from savefile import Builder, Stream, text
 from textgame import FONT, ini
 
@@ -41,22 +40,8 @@ class SaveGame(Game):
     def play(self, frames, shots=(), events="", folder=None):
         """Runs the game for frames frames; returns (the debugprint data,
         the log lines, {frame: rows} of the screenshots)."""
-        with tempfile.TemporaryDirectory() as out:
-            args = ["--game", self.path, "--headless", "--virtual-clock", "--frames", str(frames)]
-            for f in shots:
-                args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-            if events:
-                path = os.path.join(out, "input.txt")
-                with open(path, "w") as f:
-                    f.write(events)
-                args += ["--input", path]
-            status, stdout, stderr = run(self.engine, *args)
-            if status != 0:
-                raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-            images = {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in shots}
-        lines = stdout.decode("utf-8", "replace").splitlines()
-        said = [l.split(": debugprint ", 1)[1] for l in lines if ": debugprint " in l]
-        return said, lines, images
+        log, images = headless(self.engine, self.path, frames, shots, events)
+        return said_and_rest(log)[0], log.splitlines(), images
 
 
 def header(data):

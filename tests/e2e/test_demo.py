@@ -9,8 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from game import Checker, run
-from pngread import read_png
+from game import Checker, headless, run, said_and_rest
 
 engine = os.path.abspath(sys.argv[1])
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -22,28 +21,17 @@ check = Checker()
 
 def play(events, frames, shots=()):
     """Runs the demo for frames frames with the input events; returns the
-    status, the debugprint data and {frame: rows} of the screenshots."""
-    with tempfile.TemporaryDirectory() as out:
-        path = os.path.join(out, "input.txt")
-        with open(path, "w") as f:
-            f.write(events)
-        files = {n: os.path.join(out, f"{n}.png") for n in shots}
-        args = [a for n, file in files.items() for a in ("--screenshot", f"{n}:{file}")]
-        status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames",
-                                     str(frames), "--input", path, *args)
-        rows = {n: read_png(file)[2] for n, file in files.items()}
-    said = [line.split(": debugprint ", 1)[1] for line in stdout.decode().splitlines()
-            if ": debugprint " in line]
-    return status, said, rows
+    debugprint data and {frame: rows} of the screenshots."""
+    text, images = headless(engine, demo, frames, shots, events)
+    return said_and_rest(text)[0], images
 
 
 # Clicks: the first page (frame 60), the second (120), then the link
 # "おしまいにする" on the third line of the last page (200).
 EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse down left\n"
           "121 mouse up left\n180 mouse move 80 515\n200 mouse down left\n201 mouse up left\n")
-status, said, shots = play(EVENTS, 400, (50,))
+said, shots = play(EVENTS, 400, (50,))
 rows = shots[50]
-check.equal("status", status, 0)
 check.equal("the log", (said[0], said[-1], len(said)), ("ようこそ、Orvanta の世界へ。", "おしまい。", 8))
 
 
@@ -83,9 +71,8 @@ EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse
           "440 mouse move 450 515\n460 mouse down left\n461 mouse up left\n470 mouse move 400 300\n"
           "540 mouse move 80 515\n"
           "560 mouse down left\n561 mouse up left\n")
-status, said, shots = play(EVENTS, 800, (230, 350, 530))
+said, shots = play(EVENTS, 800, (230, 350, 530))
 at_save, fresh, loaded = (shots[n] for n in (230, 350, 530))
-check.equal("status after save and load", status, 0)
 check.equal("the saved place is reached twice, then the end",
             [s for s in said if s.startswith("セーブ") or s == "おしまい。"],
             ["セーブした所です。読んだページ: 1", "セーブした所です。読んだページ: 1", "おしまい。"])
@@ -100,9 +87,9 @@ EVENTS = ("0 mouse move 400 300\n60 mouse down left\n61 mouse up left\n120 mouse
           "121 mouse up left\n180 mouse move 300 482\n200 mouse down left\n201 mouse up left\n"
           "230 text 月子\n290 key down 13\n291 key up 13\n330 mouse down left\n331 mouse up left\n"
           "370 mouse move 80 515\n390 mouse down left\n391 mouse up left\n")
-status, said, shots = play(EVENTS, 560, (240,))
+said, shots = play(EVENTS, 560, (240,))
 field = shots[240]
-check.equal("the typed name", (status, "名前: 月子" in said, said[-1]), (0, True, "おしまい。"))
+check.equal("the typed name", ("名前: 月子" in said, said[-1]), (True, "おしまい。"))
 check.equal("the field is a white box in the window", all(min(field[y][x][:3]) > 240 for y, x in
                                                           ((475, 200), (495, 350))), True)
 status, stdout, stderr = run(engine, "--game", demo, "--headless", "--virtual-clock", "--frames", "60")

@@ -6,10 +6,9 @@ the edit (another layer, a later lyc and the replay after a load see the
 file unedited); every failure message word for word."""
 import os
 import sys
-import tempfile
 
-from game import Checker, Game, run
-from pngread import make_png, read_png
+from game import Checker, Game, screenshots
+from pngread import make_png
 from test_layers import INI, blend, pixels
 
 BLACK = (0, 0, 0)
@@ -29,20 +28,14 @@ def play(engine, script, frames):
     """Runs main.iet; returns ({frame: rows}, the log lines, {name: bytes}
     of the files under save/)."""
     files = dict({"system.ini": INI, "main.iet": script}, **FILES)
-    with Game(files) as g, tempfile.TemporaryDirectory() as out:
-        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(max(frames) + 1)]
-        for f in frames:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        shots = {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in frames}
+    with Game(files) as g:
+        shots, text = screenshots(engine, g.path, frames)
         folder = os.path.join(g.path, "save")
         saved = {}
         for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             with open(os.path.join(folder, name), "rb") as f:
                 saved[name] = f.read()
-        return shots, stdout.decode("utf-8").splitlines(), saved
+        return shots, text.splitlines(), saved
 
 
 def over_black(colour, alpha):

@@ -4,10 +4,9 @@ variable read back by debugprint, the failure message with its line,
 replacement by id and uidel, and ranges whose products overflow 32 bits."""
 import os
 import sys
-import tempfile
 
-from game import Checker, Game, run
-from pngread import make_png, read_png
+from game import Checker, Game, headless, said_and_rest
+from pngread import make_png
 
 INI = "[WINDOWS]\nWIDTH=320\nHEIGHT=240\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n"
 RED, GREY, BLUE = (255, 0, 0), (128, 128, 128), (0, 0, 255)
@@ -26,22 +25,10 @@ def slider(sid, x, y, lo, hi, var, axis="width=1", track="track.png", extra=""):
 def play(engine, script, frames, events="", shots=()):
     """Runs frames frames; returns (debugprint words, log lines, {frame: rows})."""
     files = dict({"system.ini": INI, "main.iet": script}, **FILES)
-    with Game(files) as g, tempfile.TemporaryDirectory() as out:
-        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(frames)]
-        if events:
-            path = os.path.join(out, "input.txt")
-            with open(path, "w") as f:
-                f.write(events)
-            args += ["--input", path]
-        for f in shots:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        lines = stdout.decode("utf-8").splitlines()
-        said = [l.split(": debugprint ", 1)[1].strip() for l in lines if ": debugprint " in l]
-        return said, [l for l in lines if ": debugprint " not in l], \
-            {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in shots}
+    with Game(files) as g:
+        text, images = headless(engine, g.path, frames, shots, events)
+    said, rest = said_and_rest(text)
+    return [s.strip() for s in said], rest, images
 
 
 def knob_left(rows, y):

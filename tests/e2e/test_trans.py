@@ -9,10 +9,9 @@ import math
 import os
 import struct
 import sys
-import tempfile
 
-from game import Checker, Game, run
-from pngread import make_png, read_png
+from game import Checker, Game, headless, said_and_rest
+from pngread import make_png
 
 W, H = 80, 60
 INI = f"[WINDOWS]\nWIDTH={W}\nHEIGHT={H}\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=2\nSAVEPATH=save\n"
@@ -67,22 +66,9 @@ def play(engine, script, frames, shots=(), events="", extra=None):
     lines, {frame: rows})."""
     files = {"system.ini": INI, "main.iet": script}
     files.update(extra or {})
-    with Game(files) as g, tempfile.TemporaryDirectory() as out:
-        args = ["--game", g.path, "--headless", "--virtual-clock", "--frames", str(frames)]
-        for f in shots:
-            args += ["--screenshot", f"{f}:{os.path.join(out, f'{f}.png')}"]
-        if events:
-            path = os.path.join(out, "input.txt")
-            with open(path, "w") as f:
-                f.write(events)
-            args += ["--input", path]
-        status, stdout, stderr = run(engine, *args)
-        if status != 0:
-            raise RuntimeError(f"status {status}: {stderr.decode('utf-8', 'replace')}")
-        images = {f: read_png(os.path.join(out, f"{f}.png"))[2] for f in shots}
-    lines = stdout.decode("utf-8", "replace").splitlines()
-    said = [l.split(": debugprint ", 1)[1] for l in lines if ": debugprint " in l]
-    return said, [l for l in lines if ": debugprint " not in l], images
+    with Game(files) as g:
+        text, images = headless(engine, g.path, frames, shots, events)
+    return (*said_and_rest(text), images)
 
 
 def when(check, what, engine, script, frame, said, events="", extra=None):
