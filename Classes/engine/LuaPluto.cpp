@@ -236,21 +236,20 @@ uint8_t GetByte(Reader& r) {
   return *r.p++;
 }
 
-uint32_t GetU32(Reader& r) {
-  Need(r, 4);
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(r.p[i]) << (8 * i);
-  r.p += 4;
-  r.left -= 4;
+// A little-endian unsigned number of sizeof(T) bytes.
+template <class T> T GetLittle(Reader& r) {
+  Need(r, sizeof(T));
+  T v = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(r.p[i]) << (8 * i);
+  r.p += sizeof(T);
+  r.left -= sizeof(T);
   return v;
 }
 
+uint32_t GetU32(Reader& r) { return GetLittle<uint32_t>(r); }
+
 lua_Number GetNumber(Reader& r) {
-  Need(r, 8);
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(r.p[i]) << (8 * i);
-  r.p += 8;
-  r.left -= 8;
+  const uint64_t bits = GetLittle<uint64_t>(r);
   lua_Number n;
   memcpy(&n, &bits, 8);
   return n;
